@@ -1,0 +1,239 @@
+// Opening and closing windows, the current window, the error box, page numbers and the keyboard
+// calls. The library's own globals are allocated once and never destroyed, so a window thread
+// may end the process while the program's thread is still inside a call.
+#include <cstdio>
+
+#include "windowdata.h"
+
+using namespace platform;
+
+static HINSTANCE BGI__hInstance = nullptr;
+static bool called = false;
+
+bool registerWindowClass() {
+    WNDCLASSEXA windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.style = CS_SAVEBITS | CS_DBLCLKS;
+    windowClass.lpfnWndProc = WndProc;
+    windowClass.hInstance = BGI__hInstance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = "BGILibrary";
+    if (RegisterClassExA(&windowClass) == 0) {
+        showerrorbox(nullptr);
+        return false;
+    }
+    return true;
+}
+
+void unregisterWindowClass() { UnregisterClassA("BGILibrary", BGI__hInstance); }
+
+// The library's set-up hook: registers the window class on the first attach.
+static bool attachLibrary(HINSTANCE module, unsigned long reason, void*) {
+    if (called) return true;
+    called = true;
+    if (reason == 0) {
+        unregisterWindowClass();
+        return true;
+    }
+    if (reason == 1) {
+        BGI__hInstance = module;
+        return registerWindowClass();
+    }
+    return true;
+}
+
+void showerrorbox(const char* msg) {
+    if (msg) {
+        MessageBoxA(nullptr, msg, "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
+                       FORMAT_MESSAGE_FROM_SYSTEM,
+                   nullptr, GetLastError(), 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
+    MessageBoxA(nullptr, text ? text : "Unknown error.", "Error", MB_OK | MB_ICONERROR);
+    LocalFree(text);
+}
+
+int initwindow(int width, int height, const char* title, int left, int top, bool doubleBuffer,
+               bool closeExits) {
+    if (!called && !attachLibrary(nullptr, 1, nullptr)) return -1;
+
+    auto* data = new WindowData;
+    data->keyEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    data->readyEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    data->width = width;
+    data->height = height;
+    data->left = left;
+    data->top = top;
+    data->title = title ? title : "";
+    // Stored before the window exists (not after it is up) so that a close request arriving
+    // at once already sees the caller's choice.
+    data->doubleBuffer = doubleBuffer;
+    data->closeExits = closeExits;
+
+    DWORD threadId = 0;
+    HANDLE thread = CreateThread(nullptr, 0, BGI__ThreadInitWindow, data, 0, &threadId);
+    if (!thread) {
+        showerrorbox(nullptr);
+        CloseHandle(data->keyEvent);
+        CloseHandle(data->readyEvent);
+        delete data;
+        return -1;
+    }
+    data->threadId = threadId;
+    const HANDLE waits[2] = {thread, data->readyEvent};
+    const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    CloseHandle(thread);
+    if (which != WAIT_OBJECT_0 + 1) {
+        CloseHandle(data->keyEvent);
+        CloseHandle(data->readyEvent);
+        delete data;
+        return -1;
+    }
+
+    const int number = BGI__WindowCount++;
+    BGI__WindowTable.push_back(data->window);
+    BGI__CurrentWindow = number;
+
+    graphdefaults();
+    setcolor(BLACK);
+    setfillstyle(SOLID_FILL, BLACK);
+    bar(0, 0, width - 1, height - 1);
+    setcolor(WHITE);
+    setfillstyle(SOLID_FILL, WHITE);
+    return number;
+}
+
+// Client sizes of the classic drivers and modes; width 0 marks a mode the driver lacks.
+static void classicModeSize(int driver, int mode, int* width, int* height) {
+    struct Size {
+        int width, height;
+    };
+    auto pick = [&](Size size) {
+        *width = size.width;
+        *height = size.height;
+    };
+    if (driver < 0 || driver > 10) driver = 1;  // unknown drivers take the CGA sizes
+    pick({0, 0});
+    switch (driver) {
+        case 1:  // CGA
+        case 8:  // ATT400
+            if (mode >= 0 && mode <= 3) pick({320, 200});
+            if (mode == 4) pick({640, 200});
+            if (driver == 8 && mode == 5) pick({640, 400});
+            break;
+        case 2:  // MCGA
+            if (mode >= 0 && mode <= 3) pick({320, 200});
+            if (mode == 4) pick({640, 200});
+            if (mode == 5) pick({640, 480});
+            break;
+        case 3:  // EGA
+        case 4:  // EGA64
+            if (mode == 0) pick({640, 200});
+            if (mode == 1) pick({640, 350});
+            break;
+        case 5: pick({640, 350}); break;  // EGAMONO, any mode
+        case 6:                            // IBM8514
+            if (mode == 0) pick({640, 480});
+            if (mode == 1) pick({1024, 768});
+            break;
+        case 7:  // HERCMONO: its one mode is the classic 720 by 348 monochrome screen
+            if (mode == 0) pick({720, 348});
+            break;
+        case 9:  // VGA
+            if (mode == 0) pick({640, 200});
+            if (mode == 1) pick({640, 350});
+            if (mode == 2) pick({640, 480});
+            break;
+        case 10: pick({720, 350}); break;  // PC3270, any mode
+    }
+}
+
+void initgraph(int* driver, int* mode, const char*) {
+    int driverNumber = driver ? *driver : 0;
+    int modeNumber = mode ? *mode : 0;
+    if (driverNumber == 0) {
+        driverNumber = 9;
+        modeNumber = 2;
+        if (driver) *driver = driverNumber;
+        if (mode) *mode = modeNumber;
+    }
+    int width, height;
+    classicModeSize(driverNumber, modeNumber, &width, &height);
+    initwindow(width, height, "Korvex", 0, 0, false, true);
+    if (driverNumber < 0 || driverNumber > 10) BGI__GetWindowDataPtr()->errorCode = grInvalidDriver;
+}
+
+void closegraph(int window) {
+    if (window == -1) {
+        if (BGI__CurrentWindow >= 0) closegraph(BGI__CurrentWindow);
+        return;
+    }
+    if (window == -2) {
+        for (int k = 0; k < BGI__WindowCount; ++k) closegraph(k);
+        return;
+    }
+    if (window < 0 || window >= BGI__WindowCount || !BGI__WindowTable[window]) return;
+    SendMessageA(BGI__WindowTable[window], WM_DESTROY, 0, 0);
+    BGI__WindowTable[window] = nullptr;
+    if (window == BGI__CurrentWindow) BGI__CurrentWindow = -3;
+}
+
+int getcurrentwindow() { return BGI__CurrentWindow; }
+
+void setcurrentwindow(int window) {
+    if (window >= 0 && window < BGI__WindowCount && BGI__WindowTable[window])
+        BGI__CurrentWindow = window;
+}
+
+int getactivepage() { return BGI__GetWindowDataPtr()->drawPage; }
+int getvisualpage() { return BGI__GetWindowDataPtr()->visiblePage; }
+
+void setactivepage(int page) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    if (page >= 0 && page < kPages) data->drawPage = page;
+}
+
+void setvisualpage(int page) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    if (page < 0 || page >= kPages) return;
+    data->visiblePage = page;
+    InvalidateRect(data->window, nullptr, FALSE);
+}
+
+void swapbuffers() {
+    WindowData* data = BGI__GetWindowDataPtr();
+    if (data->drawPage == 0) {
+        data->visiblePage = 0;
+        data->drawPage = 1;
+    } else {
+        data->visiblePage = 1;
+        data->drawPage = 0;
+    }
+    InvalidateRect(data->window, nullptr, FALSE);
+}
+
+// The key queue is filled by the window thread; a wake-up may come for codes another call has
+// already taken, so getch looks again after every wait and returns only a queued code.
+int getch() {
+    WindowData* data = BGI__GetWindowDataPtr();
+    for (;;) {
+        {
+            std::lock_guard guard(data->keyLock);
+            if (!data->keyQueue.empty()) {
+                const char code = data->keyQueue.front();
+                data->keyQueue.pop_front();
+                return static_cast<signed char>(code);
+            }
+        }
+        WaitForSingleObject(data->keyEvent, INFINITE);
+    }
+}
+
+int kbhit() {
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->keyLock);
+    return data->keyQueue.empty() ? 0 : 1;
+}

@@ -1,0 +1,67 @@
+// The drawing-call frame: finding the current window, the drawing lock, and the repaint of what
+// a call touched.
+#include <algorithm>
+#include <cstdlib>
+
+#include "windowdata.h"
+
+using namespace platform;
+
+WindowData* BGI__GetWindowDataPtr(HWND hwnd) {
+    if (hwnd) return reinterpret_cast<WindowData*>(GetWindowLongPtrA(hwnd, GWL_USERDATA));
+    if (BGI__CurrentWindow < 0 || BGI__CurrentWindow >= BGI__WindowCount ||
+        !BGI__WindowTable[BGI__CurrentWindow]) {
+        showerrorbox("Drawing operation was attempted when there was no current window.");
+        std::exit(0);
+    }
+    return reinterpret_cast<WindowData*>(
+        GetWindowLongPtrA(BGI__WindowTable[BGI__CurrentWindow], GWL_USERDATA));
+}
+
+// When the lock is not had within kDrawLockWaitMs (the window thread is stuck, for example in
+// a modal dialog that the user left open), the call gives up: it draws nothing, requests no
+// repaint and records grError for graphresult. Waiting longer could hang the program; drawing
+// anyway could touch a page the window thread is using.
+HDC BGI__GetKorvexDC(HWND hwnd) {
+    WindowData* data = BGI__GetWindowDataPtr(hwnd);
+    if (!data) return nullptr;
+    if (WaitForSingleObject(data->drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) {
+        data->errorCode = grError;
+        return nullptr;
+    }
+    return data->pageDC[data->drawPage];
+}
+
+void BGI__ReleaseKorvexDC(HWND hwnd) {
+    if (WindowData* data = BGI__GetWindowDataPtr(hwnd)) ReleaseMutex(data->drawMutex);
+}
+
+// Converts a logical rectangle of the active page to device coordinates, in place; false when
+// the drawing lock was not had in time.
+static bool toDevice(RECT* rect) {
+    HDC dc = BGI__GetKorvexDC(nullptr);
+    if (!dc) return false;
+    LPtoDP(dc, reinterpret_cast<POINT*>(rect), 2);
+    BGI__ReleaseKorvexDC(nullptr);
+    return true;
+}
+
+void RefreshWindow(RECT* rect) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    if (rect && !toDevice(rect)) return;
+    if (data->visiblePage == data->drawPage && (data->autoRefresh || !rect))
+        InvalidateRect(data->window, rect, FALSE);
+}
+
+void refreshbgi(int x1, int y1, int x2, int y2) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    RECT rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    if (!toDevice(&rect)) return;
+    if (data->visiblePage == data->drawPage) InvalidateRect(data->window, &rect, FALSE);
+}
+
+void refreshallbgi() { RefreshWindow(nullptr); }
+
+void setrefreshingbgi(bool value) { BGI__GetWindowDataPtr()->autoRefresh = value; }
+
+bool getrefreshingbgi() { return BGI__GetWindowDataPtr()->autoRefresh; }

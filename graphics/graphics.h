@@ -1,0 +1,400 @@
+// Korvex public interface: the classic BGI drawing calls, their constants and settings records,
+// and the text stream bgiout. Programs include this one header; every call draws into an X11
+// window that the library opens and serves on a thread of its own.
+//
+// The header stands alone: it needs nothing included before it and pulls in no platform header.
+// All operations have C linkage. Default arguments, bgiout and the stream calls exist only for
+// C++ callers.
+#ifndef KORVEX_GRAPHICS_H
+#define KORVEX_GRAPHICS_H
+
+#ifdef __cplusplus
+#include <climits>
+#include <sstream>
+#else
+#include <limits.h>
+#include <stdbool.h>
+#endif
+
+// Symbols the shared library exports (it is built with hidden visibility).
+#define KORVEX_API __attribute__((visibility("default")))
+
+// A default value for a trailing argument, for C++ callers only.
+#ifdef __cplusplus
+#define KORVEX_DEFAULT(value) = value
+#else
+#define KORVEX_DEFAULT(value)
+#endif
+
+// A window, as the image-file and printing calls take it; null means the current window.
+typedef struct korvex_window_handle *HWND;
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+// ---------------------------------------------------------------------------------------------
+
+// The sixteen palette numbers. Any colour value above 15 is a packed RGB colour (see COLOR).
+enum colors {
+    BLACK = 0,
+    BLUE = 1,
+    GREEN = 2,
+    CYAN = 3,
+    RED = 4,
+    MAGENTA = 5,
+    BROWN = 6,
+    LIGHTGRAY = 7,
+    DARKGRAY = 8,
+    LIGHTBLUE = 9,
+    LIGHTGREEN = 10,
+    LIGHTCYAN = 11,
+    LIGHTRED = 12,
+    LIGHTMAGENTA = 13,
+    YELLOW = 14,
+    WHITE = 15
+};
+
+// Line styles for setlinestyle.
+enum line_styles {
+    SOLID_LINE = 0,
+    DOTTED_LINE = 1,
+    CENTER_LINE = 2,
+    DASHED_LINE = 3,
+    USERBIT_LINE = 4
+};
+
+// Fill styles for setfillstyle; USER_FILL is the pattern of setfillpattern.
+enum fill_styles {
+    EMPTY_FILL = 0,
+    SOLID_FILL = 1,
+    LINE_FILL = 2,
+    LTSLASH_FILL = 3,
+    SLASH_FILL = 4,
+    BKSLASH_FILL = 5,
+    LTBKSLASH_FILL = 6,
+    HATCH_FILL = 7,
+    XHATCH_FILL = 8,
+    INTERLEAVE_FILL = 9,
+    WIDE_DOT_FILL = 10,
+    CLOSE_DOT_FILL = 11,
+    USER_FILL = 12
+};
+
+// Driver numbers for initgraph, detectgraph and getmoderange.
+enum graphics_drivers {
+    DETECT = 0,
+    CGA = 1,
+    MCGA = 2,
+    EGA = 3,
+    EGA64 = 4,
+    EGAMONO = 5,
+    IBM8514 = 6,
+    HERCMONO = 7,
+    ATT400 = 8,
+    VGA = 9,
+    PC3270 = 10
+};
+
+// Mode numbers for initgraph; each driver numbers its own modes, so values repeat.
+enum graphics_modes {
+    CGAC0 = 0,
+    CGAC1 = 1,
+    CGAC2 = 2,
+    CGAC3 = 3,
+    CGAHI = 4,
+    MCGAC0 = 0,
+    MCGAC1 = 1,
+    MCGAC2 = 2,
+    MCGAC3 = 3,
+    MCGAMED = 4,
+    MCGAHI = 5,
+    EGALO = 0,
+    EGAHI = 1,
+    EGA64LO = 0,
+    EGA64HI = 1,
+    EGAMONOHI = 3,
+    HERCMONOHI = 0,
+    ATT400C0 = 0,
+    ATT400C1 = 1,
+    ATT400C2 = 2,
+    ATT400C3 = 3,
+    ATT400MED = 4,
+    ATT400HI = 5,
+    VGALO = 0,
+    VGAMED = 1,
+    VGAHI = 2,
+    PC3270HI = 0,
+    IBM8514LO = 0,
+    IBM8514HI = 1
+};
+
+// Error codes that graphresult hands out; -16 and -17 have no name.
+enum graph_errors {
+    grInvalidVersion = -18,
+    grInvalidDeviceNum = -15,
+    grInvalidFontNum = -14,
+    grInvalidFont = -13,
+    grIOerror = -12,
+    grError = -11,
+    grInvalidMode = -10,
+    grNoFontMem = -9,
+    grFontNotFound = -8,
+    grNoFloodMem = -7,
+    grNoScanMem = -6,
+    grNoLoadMem = -5,
+    grInvalidDriver = -4,
+    grFileNotFound = -3,
+    grNotDetected = -2,
+    grNoInitGraph = -1,
+    grOk = 0
+};
+
+// How putimage combines an image with the page; COPY_PUT and XOR_PUT are also setwritemode's modes.
+enum putimage_ops {
+    COPY_PUT = 0,
+    XOR_PUT = 1,
+    OR_PUT = 2,
+    AND_PUT = 3,
+    NOT_PUT = 4
+};
+
+// Horizontal text justification.
+enum horiz {
+    LEFT_TEXT = 0,
+    CENTER_TEXT = 1,
+    RIGHT_TEXT = 2
+};
+
+// Vertical text justification.
+enum vertical {
+    BOTTOM_TEXT = 0,
+    VCENTER_TEXT = 1,
+    TOP_TEXT = 2
+};
+
+// Font numbers for settextstyle.
+enum font_names {
+    DEFAULT_FONT = 0,
+    TRIPLEX_FONT = 1,
+    SMALL_FONT = 2,
+    SANS_SERIF_FONT = 3,
+    GOTHIC_FONT = 4,
+    SCRIPT_FONT = 5,
+    SIMPLEX_FONT = 6,
+    TRIPLEX_SCR_FONT = 7,
+    COMPLEX_FONT = 8,
+    EUROPEAN_FONT = 9,
+    BOLD_FONT = 10
+};
+
+// ---------------------------------------------------------------------------------------------
+// Settings records
+// ---------------------------------------------------------------------------------------------
+
+// Centre, start point and end point of the last arc drawn (getarccoords).
+struct arccoordstype {
+    int x;
+    int y;
+    int xstart;
+    int ystart;
+    int xend;
+    int yend;
+};
+
+// Current fill style and fill colour (getfillsettings).
+struct fillsettingstype {
+    int pattern;
+    int color;
+};
+
+// Current line style, user bit pattern (low 16 bits, bit 0 first) and thickness (getlinesettings).
+struct linesettingstype {
+    int linestyle;
+    unsigned int upattern;
+    int thickness;
+};
+
+// Current font, direction, size step and justification (gettextsettings).
+struct textsettingstype {
+    int font;
+    int direction;
+    int charsize;
+    int horiz;
+    int vert;
+};
+
+// Current viewport in window pixels, and whether drawing is clipped to it (getviewsettings).
+struct viewporttype {
+    int left;
+    int top;
+    int right;
+    int bottom;
+    int clip;
+};
+
+// A palette record for callers' own use; no operation reads or fills it.
+struct palettetype {
+    unsigned char size;
+    signed char colors[16];
+};
+
+// ---------------------------------------------------------------------------------------------
+// Operations
+// ---------------------------------------------------------------------------------------------
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Windows: opening and closing. closegraph takes a window number, -1 for the current window or
+// -2 for every window. initgraph ignores its path argument.
+KORVEX_API int initwindow(int width, int height, const char *title KORVEX_DEFAULT("Korvex"),
+                          int left KORVEX_DEFAULT(0), int top KORVEX_DEFAULT(0),
+                          bool doubleBuffer KORVEX_DEFAULT(false),
+                          bool closeExits KORVEX_DEFAULT(true));
+KORVEX_API void initgraph(int *driver, int *mode, const char *path KORVEX_DEFAULT(nullptr));
+KORVEX_API void closegraph(int window KORVEX_DEFAULT(-1));
+
+// Windows: the current window and the error box (a null message shows the last system error).
+KORVEX_API int getcurrentwindow(void);
+KORVEX_API void setcurrentwindow(int window);
+KORVEX_API void showerrorbox(const char *msg KORVEX_DEFAULT(nullptr));
+
+// Pages and repainting.
+KORVEX_API int getactivepage(void);
+KORVEX_API void setactivepage(int page);
+KORVEX_API int getvisualpage(void);
+KORVEX_API void setvisualpage(int page);
+KORVEX_API void swapbuffers(void);
+KORVEX_API void refreshbgi(int x1, int y1, int x2, int y2);
+KORVEX_API void refreshallbgi(void);
+KORVEX_API void setrefreshingbgi(bool value);
+KORVEX_API bool getrefreshingbgi(void);
+
+// Keyboard. An extended key arrives as 0 followed by its code.
+KORVEX_API int getch(void);
+KORVEX_API int kbhit(void);
+
+// Colours. COLOR packs red, green and blue into a colour value; converttorgb gives 0x00BBGGRR.
+KORVEX_API int COLOR(int red, int green, int blue);
+KORVEX_API unsigned int converttorgb(int color);
+KORVEX_API int getmaxcolor(void);
+KORVEX_API void setcolor(int color);
+KORVEX_API int getcolor(void);
+KORVEX_API void setbkcolor(int color);
+KORVEX_API int getbkcolor(void);
+KORVEX_API int getpixel(int x, int y);
+KORVEX_API int getdisplaycolor(int color);
+
+// Line styles and write mode.
+KORVEX_API void setlinestyle(int linestyle, unsigned upattern, int thickness);
+KORVEX_API void getlinesettings(struct linesettingstype *lineinfo);
+KORVEX_API void setwritemode(int mode);
+
+// Fill styles and the user fill pattern (8 bytes, one per row).
+KORVEX_API void setfillstyle(int pattern, int color);
+KORVEX_API void setfillpattern(const char *upattern, int color);
+KORVEX_API void getfillsettings(struct fillsettingstype *fillinfo);
+KORVEX_API void getfillpattern(char *pattern);
+
+// Viewport, current position and window metrics.
+KORVEX_API void setviewport(int left, int top, int right, int bottom, int clip);
+KORVEX_API void getviewsettings(struct viewporttype *viewport);
+KORVEX_API void moveto(int x, int y);
+KORVEX_API void moverel(int dx, int dy);
+KORVEX_API int getx(void);
+KORVEX_API int gety(void);
+KORVEX_API int getmaxx(void);
+KORVEX_API int getmaxy(void);
+KORVEX_API int getmaxwidth(void);
+KORVEX_API int getmaxheight(void);
+KORVEX_API int getwindowwidth(void);
+KORVEX_API int getwindowheight(void);
+KORVEX_API void getarccoords(struct arccoordstype *arccoords);
+KORVEX_API void delay(int milliseconds);
+
+// Defaults, modes and errors. There is one mode, so the mode arguments are accepted and ignored.
+KORVEX_API void graphdefaults(void);
+KORVEX_API void detectgraph(int *driver, int *mode);
+KORVEX_API const char *getdrivername(void);
+KORVEX_API int getgraphmode(void);
+KORVEX_API int getmaxmode(void);
+KORVEX_API char *getmodename(int mode);
+KORVEX_API void getmoderange(int driver, int *lowest, int *highest);
+KORVEX_API void setgraphmode(int mode);
+KORVEX_API void restorecrtmode(void);
+KORVEX_API void getaspectratio(int *x, int *y);
+KORVEX_API void setaspectratio(int x, int y);
+KORVEX_API int graphresult(void);
+KORVEX_API const char *grapherrormsg(int code);
+
+// Outlines, drawn with the current pen. Angles are degrees counter-clockwise from +x.
+KORVEX_API void line(int x1, int y1, int x2, int y2);
+KORVEX_API void lineto(int x, int y);
+KORVEX_API void linerel(int dx, int dy);
+KORVEX_API void rectangle(int left, int top, int right, int bottom);
+KORVEX_API void drawpoly(int numpoints, const int *polypoints);
+KORVEX_API void circle(int x, int y, int radius);
+KORVEX_API void arc(int x, int y, int stangle, int endangle, int radius);
+KORVEX_API void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
+
+// Filled shapes and pixels, painted with the current fill.
+KORVEX_API void bar(int left, int top, int right, int bottom);
+KORVEX_API void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
+KORVEX_API void fillellipse(int x, int y, int xradius, int yradius);
+KORVEX_API void fillpoly(int numpoints, const int *polypoints);
+KORVEX_API void pieslice(int x, int y, int stangle, int endangle, int radius);
+KORVEX_API void sector(int x, int y, int stangle, int endangle, int xradius, int yradius);
+KORVEX_API void floodfill(int x, int y, int border);
+KORVEX_API void putpixel(int x, int y, int color);
+KORVEX_API void clearviewport(void);
+KORVEX_API void cleardevice(void);
+
+// Screen images: a 24-byte header followed by the page's pixels, imagesize bytes in all.
+KORVEX_API unsigned int imagesize(int left, int top, int right, int bottom);
+KORVEX_API void getimage(int left, int top, int right, int bottom, void *bitmap);
+KORVEX_API void putimage(int left, int top, const void *bitmap, int op);
+
+// Text.
+KORVEX_API void settextstyle(int font, int direction, int charsize);
+KORVEX_API void setusercharsize(int multx, int divx, int multy, int divy);
+KORVEX_API void settextjustify(int horiz, int vert);
+KORVEX_API void gettextsettings(struct textsettingstype *texttypeinfo);
+KORVEX_API void outtext(const char *textstring);
+KORVEX_API void outtextxy(int x, int y, const char *textstring);
+KORVEX_API int textwidth(const char *textstring);
+KORVEX_API int textheight(const char *textstring);
+
+// Image files. A null file name asks for one with a dialog. writeimagefile's default region is the
+// whole window; active false takes the visible page, true the page being drawn.
+KORVEX_API void readimagefile(const char *filename, int left, int top, int right, int bottom);
+KORVEX_API void writeimagefile(const char *filename KORVEX_DEFAULT(nullptr),
+                               int left KORVEX_DEFAULT(0), int top KORVEX_DEFAULT(0),
+                               int right KORVEX_DEFAULT(INT_MAX),
+                               int bottom KORVEX_DEFAULT(INT_MAX),
+                               bool active KORVEX_DEFAULT(false),
+                               HWND hwnd KORVEX_DEFAULT(nullptr));
+
+// Printing, after the user confirms a print dialog; width and margins are in inches. A null title
+// prints the window's title. The defaults print the whole visible page 7 inches wide.
+KORVEX_API int printimage(const char *title KORVEX_DEFAULT(nullptr),
+                          double width KORVEX_DEFAULT(7.0),
+                          double leftMargin KORVEX_DEFAULT(0.75),
+                          double topMargin KORVEX_DEFAULT(0.75), int left KORVEX_DEFAULT(0),
+                          int top KORVEX_DEFAULT(0), int right KORVEX_DEFAULT(INT_MAX),
+                          int bottom KORVEX_DEFAULT(INT_MAX), bool active KORVEX_DEFAULT(false),
+                          HWND hwnd KORVEX_DEFAULT(nullptr));
+
+#ifdef __cplusplus
+}  // extern "C"
+
+// Text stream: write into bgiout with <<, then draw it line by line at (x, y) or at the current
+// position. Drawing empties the stream.
+extern KORVEX_API std::ostringstream bgiout;
+
+extern "C" {
+KORVEX_API void outstreamxy(int x, int y, std::ostringstream &out = bgiout);
+KORVEX_API void outstream(std::ostringstream &out = bgiout);
+}
+#endif
+
+#endif  // KORVEX_GRAPHICS_H

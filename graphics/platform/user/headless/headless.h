@@ -1,0 +1,20 @@
+// Windows without a display: their screen is memory, and tests put input into them by hand.
+#pragma once
+
+#include "../user.h"
+
+namespace platform::headless {
+
+// A key press as the window system would deliver it: the virtual key and the Latin-1 character
+// it types (0 for none). The window's thread receives WM_KEYDOWN and, translated, WM_CHAR.
+void pressKey(HWND window, UINT virtualKey, BYTE typed);
+// A mouse message at client coordinates x, y.
+void mouse(HWND window, UINT message, int x, int y);
+// The user's close request (the close box).
+void requestClose(HWND window);
+// The picture on the window's screen: client-sized, 0x00RRGGBB, rows top-down.
+const std::uint32_t* screenPixels(HWND window, int* width, int* height);
+// How many times the window's picture has been put on its screen.
+long presentCount(HWND window);
+
+}  // namespace platform::headless

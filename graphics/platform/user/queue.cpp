@@ -1,0 +1,228 @@
+// Per-thread message queues: posted and sent messages, the quit message, paint messages made
+// from the windows' update areas, and the wait on the queue and the window system together.
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "../kernel/kernel.h"
+#include "../kernel/thread_exit.h"
+#include "window.h"
+
+namespace platform {
+namespace {
+
+thread_local std::shared_ptr<MessageQueue> threadQueue;
+
+DWORD nowMilliseconds() {
+    using namespace std::chrono;
+    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// A thread that ends takes its windows with it.
+void endThreadQueue() {
+    if (threadQueue) {
+        threadQueue->shutDown();
+        threadQueue.reset();
+    }
+}
+
+}  // namespace
+
+void SentMessage::complete(LRESULT value) {
+    std::lock_guard guard(lock);
+    result = value;
+    done = true;
+    finished.notify_all();
+}
+
+MessageQueue::MessageQueue() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+MessageQueue::~MessageQueue() {
+    if (wakeFd_ >= 0) close(wakeFd_);
+}
+
+std::shared_ptr<MessageQueue> MessageQueue::current() {
+    static const bool hooked = (addThreadExitHook(&endThreadQueue), true);
+    (void)hooked;
+    if (!threadQueue) threadQueue = std::make_shared<MessageQueue>();
+    return threadQueue;
+}
+
+void MessageQueue::wake() {
+    const std::uint64_t one = 1;
+    ssize_t written;
+    do {
+        written = write(wakeFd_, &one, sizeof one);
+    } while (written < 0 && errno == EINTR);
+}
+
+void MessageQueue::post(const MSG& message) {
+    {
+        std::lock_guard guard(lock_);
+        posted_.push_back(message);
+    }
+    wake();
+}
+
+void MessageQueue::postQuit(int code) {
+    {
+        std::lock_guard guard(lock_);
+        quit_ = true;
+        quitCode_ = code;
+    }
+    wake();
+}
+
+bool MessageQueue::send(SentMessage& message) {
+    {
+        std::lock_guard guard(lock_);
+        if (!alive_) return false;
+        sent_.push_back(&message);
+    }
+    wake();
+    std::unique_lock guard(message.lock);
+    message.finished.wait(guard, [&] { return message.done; });
+    return true;
+}
+
+bool MessageQueue::get(MSG* message) {
+    for (;;) {
+        std::unique_lock guard(lock_);
+        if (!sent_.empty()) {
+            SentMessage* sent = sent_.front();
+            sent_.pop_front();
+            guard.unlock();
+            Window* window = sent->window;
+            const bool live = !window->destroyed.load() && window->proc;
+            sent->complete(live ? window->proc(window, sent->message, sent->wParam, sent->lParam)
+                                : 0);
+            continue;
+        }
+        if (!posted_.empty()) {
+            *message = posted_.front();
+            posted_.pop_front();
+            return true;
+        }
+        if (quit_) {
+            quit_ = false;
+            *message = MSG{nullptr, WM_QUIT, WPARAM(quitCode_), 0, nowMilliseconds(), {0, 0}, 0};
+            return false;
+        }
+        guard.unlock();
+
+        if (backend_) {
+            backend_->pump();
+            guard.lock();
+            const bool more = !posted_.empty() || !sent_.empty() || quit_;
+            guard.unlock();
+            if (more) continue;
+        }
+        if (takePaint(message)) return true;
+        waitForInput();
+    }
+}
+
+bool MessageQueue::takePaint(MSG* message) {
+    for (Window* window : windows) {
+        if (window->destroyed.load()) continue;
+        std::lock_guard guard(window->updateLock);
+        if (window->hasUpdate) {
+            *message = MSG{window, WM_PAINT, 0, 0, nowMilliseconds(), {0, 0}, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+void MessageQueue::waitForInput() {
+    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
+    nfds_t count = 1;
+    if (backend_ && backend_->eventFd() >= 0) {
+        fds[1].fd = backend_->eventFd();
+        count = 2;
+    }
+    while (poll(fds, count, -1) < 0 && errno == EINTR) {
+    }
+    std::uint64_t drained;
+    while (read(wakeFd_, &drained, sizeof drained) > 0) {
+    }
+}
+
+WindowBackend* MessageQueue::backend(bool create) {
+    if (!backend_ && create) {
+        backend_ = selectedWindowSystem() == WindowSystem::Headless ? makeHeadlessBackend(*this)
+                                                                     : makeX11Backend(*this);
+    }
+    return backend_.get();
+}
+
+void MessageQueue::shutDown() {
+    std::deque<SentMessage*> pending;
+    {
+        std::lock_guard guard(lock_);
+        alive_ = false;
+        pending.swap(sent_);
+    }
+    for (SentMessage* sent : pending) sent->complete(0);
+    for (Window* window : windows) {
+        if (!window->destroyed.exchange(true) && backend_) backend_->destroy(*window);
+    }
+    windows.clear();
+    backend_.reset();
+}
+
+BOOL GetMessageA(MSG* message, HWND, UINT, UINT) {
+    if (!message) return FALSE;
+    return MessageQueue::current()->get(message) ? TRUE : FALSE;
+}
+
+BOOL TranslateMessage(const MSG* message) {
+    if (!message || message->message != WM_KEYDOWN || message->typed == 0) return FALSE;
+    MSG character = *message;
+    character.message = WM_CHAR;
+    character.wParam = message->typed;
+    character.typed = 0;
+    MessageQueue::current()->post(character);
+    return TRUE;
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+    if (!message || !message->hwnd) return 0;
+    Window* window = message->hwnd;
+    if (window->destroyed.load() || !window->proc) return 0;
+    return window->proc(window, message->message, message->wParam, message->lParam);
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window || window->destroyed.load()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    window->queue->post(MSG{window, message, wParam, lParam, nowMilliseconds(), {0, 0}, 0});
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!window || window->destroyed.load() || !window->proc) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (window->queue == threadQueue) return window->proc(window, message, wParam, lParam);
+    SentMessage sent;
+    sent.window = window;
+    sent.message = message;
+    sent.wParam = wParam;
+    sent.lParam = lParam;
+    if (!window->queue->send(sent)) {
+        SetLastError(ERROR_WINDOW_THREAD_GONE);
+        return 0;
+    }
+    return sent.result;
+}
+
+void PostQuitMessage(int exitCode) { MessageQueue::current()->postQuit(exitCode); }
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// Windows, message queues, painting, menus and message boxes. A window belongs to the thread
+// that creates it; that thread's GetMessageA delivers the window's input, its paint requests and
+// the messages other threads send or post to it.
+#pragma once
+
+#include "../gdi/gdi.h"
+#include "../types.h"
+
+namespace platform {
+
+using ATOM = WORD;
+
+ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
+BOOL UnregisterClassA(const char* className, HINSTANCE instance);
+
+// x, y, width and height are the outer window's; the client area is what remains inside the
+// frame (and caption, for WS_CAPTION windows).
+HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
+                     int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     void* parameter);
+BOOL DestroyWindow(HWND window);
+BOOL ShowWindow(HWND window, int command);
+BOOL UpdateWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL GetClientRect(HWND window, RECT* rect);
+std::intptr_t SetWindowLongPtrA(HWND window, int index, std::intptr_t value);
+std::intptr_t GetWindowLongPtrA(HWND window, int index);
+
+BOOL GetMessageA(MSG* message, HWND window, UINT first, UINT last);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessageA(const MSG* message);
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Synchronous: returns once the window's own thread has handled the message, or at once with 0
+// when that thread is gone.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Any thread may invalidate; the owner thread receives one WM_PAINT for everything invalidated
+// since its last paint, once its queue holds nothing else.
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+
+// Tests watch the repaint requests: the observer sees every InvalidateRect call, on the caller's
+// thread, with the rectangle as passed (null for the whole window).
+using InvalidateObserver = void (*)(HWND window, const RECT* rect);
+void observeInvalidations(InvalidateObserver observer);
+
+int GetSystemMetrics(int index);
+
+HMENU GetSystemMenu(HWND window, BOOL revert);
+BOOL AppendMenuA(HMENU menu, UINT flags, std::uintptr_t id, const char* text);
+
+constexpr const char* IDC_ARROW = "arrow";
+HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+
+// Writes the text to standard error, then shows a modal box with an OK button when a display
+// is reachable.
+int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
+
+// Which window system new windows use. Automatic is X11; Headless gives windows with a screen
+// in memory and no display (tests inject input into them).
+enum class WindowSystem { Automatic, X11, Headless };
+void selectWindowSystem(WindowSystem system);
+WindowSystem selectedWindowSystem();
+
+}  // namespace platform

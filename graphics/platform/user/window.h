@@ -1,0 +1,134 @@
+// The window and message-queue objects behind HWND, shared by the window calls and the two
+// backends. Internal to the user folder.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "../gdi/objects.h"
+#include "user.h"
+
+namespace platform {
+
+class MessageQueue;
+class WindowBackend;
+
+struct MenuItem {
+    UINT flags;
+    UINT id;
+    std::string text;
+};
+
+class Menu {
+public:
+    std::vector<MenuItem> items;
+};
+
+}  // namespace platform
+
+struct korvex_window_handle {
+    std::shared_ptr<platform::MessageQueue> queue;  // the owner thread's
+    platform::WNDPROC proc = nullptr;
+    platform::UINT classStyle = 0;
+    platform::DWORD style = 0;
+    std::atomic<std::intptr_t> userData{0};
+    std::string title;
+    int x = 0, y = 0;                    // outer window position on the screen
+    int clientWidth = 0, clientHeight = 0;
+    int frame = 0;                       // width of the frame the library draws, captionless only
+    platform::Menu systemMenu;
+    std::unique_ptr<platform::Bitmap> screen;  // the picture on screen, client-sized
+    void* native = nullptr;                    // the backend's data
+    std::atomic<bool> destroyed{false};
+
+    // Area waiting for WM_PAINT, client coordinates; guarded by updateLock.
+    std::mutex updateLock;
+    bool hasUpdate = false;
+    platform::RECT update{0, 0, 0, 0};
+
+    bool captionless() const { return !(style & platform::WS_CAPTION); }
+};
+
+namespace platform {
+
+using Window = korvex_window_handle;
+
+struct SentMessage {
+    HWND window = nullptr;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    LRESULT result = 0;
+    bool done = false;
+    std::mutex lock;
+    std::condition_variable finished;
+    void complete(LRESULT value);
+};
+
+// One per thread that uses windows; kept alive by the windows that point to it, so a message
+// sent after the thread ended finds the queue marked dead rather than freed memory.
+class MessageQueue {
+public:
+    MessageQueue();
+    ~MessageQueue();
+    static std::shared_ptr<MessageQueue> current();
+
+    void post(const MSG& message);       // any thread
+    bool send(SentMessage& message);     // any other thread; false when the queue is dead
+    void wake();                         // any thread: GetMessageA looks again
+    bool get(MSG* message);              // the owner thread: GetMessageA
+    void postQuit(int code);
+    void shutDown();                     // the owner thread is ending
+
+    WindowBackend* backend(bool create);  // the owner thread's connection to the window system
+    std::vector<Window*> windows;         // owner thread only
+
+private:
+    bool takePaint(MSG* message);
+    void waitForInput();
+
+    std::mutex lock_;
+    std::deque<MSG> posted_;
+    std::deque<SentMessage*> sent_;
+    bool quit_ = false;
+    int quitCode_ = 0;
+    bool alive_ = true;
+    int wakeFd_ = -1;
+    std::unique_ptr<WindowBackend> backend_;
+};
+
+// Window system interface: one object per thread that owns windows.
+class WindowBackend {
+public:
+    virtual ~WindowBackend() = default;
+    // Makes the native window and sets window.screen; false with the last error set on failure.
+    virtual bool create(Window& window) = 0;
+    virtual void destroy(Window& window) = 0;
+    virtual void show(Window& window) = 0;
+    // Puts the client-area rectangle of window.screen on the screen.
+    virtual void present(Window& window, const RECT& rect) = 0;
+    virtual int eventFd() const = 0;  // -1 when there is nothing to poll
+    // Turns pending window-system events into posted messages and invalidations.
+    virtual void pump() = 0;
+    virtual void beginMove(Window& window) = 0;
+    virtual void minimize(Window& window) = 0;
+    virtual void openMenu(Window& window) = 0;
+};
+
+std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue& queue);
+std::unique_ptr<WindowBackend> makeHeadlessBackend(MessageQueue& queue);
+// False when no display is reachable; the box is modal for the calling thread.
+bool showX11MessageBox(const char* text, const char* caption);
+// Screen size for GetSystemMetrics; false without a display.
+bool x11ScreenSize(int* width, int* height);
+
+// Frame and caption sizes the library's outer-size arithmetic uses.
+constexpr int kDialogFrame = 3;
+constexpr int kCaptionHeight = 23;
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+// The per-window record and the runtime's internal calls: the window table, the current-window
+// lookup, the drawing lock and the refresh of what a drawing call touched. Every public call
+// reaches its window through these.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "graphics.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
+
+using platform::HANDLE;
+using platform::HBITMAP;
+using platform::HDC;
+using platform::RECT;
+
+// A mouse position as the mouse messages deliver it.
+struct MousePoint {
+    std::int16_t x;
+    std::int16_t y;
+};
+
+constexpr int kMouseKinds = 11;  // WM_MOUSEMOVE (0x200) .. WM_MOUSEWHEEL (0x20A)
+constexpr int kPages = 4;
+// How long a call waits for the drawing lock before it gives up (see BGI__GetKorvexDC).
+constexpr platform::DWORD kDrawLockWaitMs = 5000;
+
+// Every field starts initialised (the record is value-initialised), so the window thread never
+// reads a field that initwindow has not reached yet.
+struct WindowData {
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    std::string title;
+
+    // Key codes for getch: pushed by the window thread, taken by the program's thread.
+    std::mutex keyLock;
+    std::deque<char> keyQueue;
+
+    arccoordstype arcCoords{};
+    fillsettingstype fillSettings{};
+    char fillPattern[8]{};
+    linesettingstype lineSettings{};
+    textsettingstype textSettings{};
+    viewporttype viewport{};
+
+    HWND window = nullptr;
+    HDC pageDC[kPages]{};
+    HBITMAP pageOldBitmap[kPages]{};
+    // Written by the program's thread, read by the window thread when it paints.
+    std::atomic<int> visiblePage{0};
+    std::atomic<int> drawPage{0};
+
+    bool doubleBuffer = false;
+    std::atomic<bool> closeExits{false};
+
+    int color = 0;
+    int bkColor = 0;
+
+    HANDLE keyEvent = nullptr;
+    HANDLE readyEvent = nullptr;
+    std::uint32_t threadId = 0;
+    int errorCode = 0;
+
+    int aspectX = 0;
+    int aspectY = 0;
+    int charMultX = 0;
+    int charDivX = 0;
+    int charMultY = 0;
+    int charDivY = 0;
+    int textAlignMode = 2;
+
+    // Mouse recording: written by the window thread, read by the program's thread.
+    std::mutex mouseLock;
+    MousePoint mousePos{};
+    std::deque<MousePoint> mouseQueues[kMouseKinds];
+    bool mouseKeepAll[kMouseKinds]{};
+    void (*mouseHandlers[kMouseKinds])(int x, int y){};
+
+    std::atomic<bool> autoRefresh{true};
+    HANDLE drawMutex = nullptr;
+};
+
+// The window table: one entry per window ever opened, null once closed; numbers never reused.
+// Touched only by the program's threads.
+extern std::vector<HWND>& BGI__WindowTable;
+extern int BGI__WindowCount;
+extern int BGI__CurrentWindow;
+
+// With a window: that window's record (null before the window thread attached it). With null:
+// the current window's record; with no current window the program shows the error box and
+// ends with status 0.
+WindowData* BGI__GetWindowDataPtr(HWND hwnd = nullptr);
+
+// Takes the window's drawing lock, waiting at most kDrawLockWaitMs, and returns the active
+// page's device context; null when the lock was not had in time (then nothing is held and the
+// caller must not draw).
+HDC BGI__GetKorvexDC(HWND hwnd = nullptr);
+void BGI__ReleaseKorvexDC(HWND hwnd = nullptr);
+
+// Asks for a repaint of a rectangle in the active page's logical coordinates (right and bottom
+// exclusive), converted in place to device coordinates; null asks for the whole window.
+void RefreshWindow(RECT* rect);
+
+// The drawing-call frame: the active page under the drawing lock for as long as the object
+// lives. When the lock could not be had in time, `dc` is null and the call draws nothing.
+class ActivePage {
+public:
+    ActivePage() : data(BGI__GetWindowDataPtr()), dc(BGI__GetKorvexDC()) {}
+    ~ActivePage() {
+        if (dc) BGI__ReleaseKorvexDC();
+    }
+    ActivePage(const ActivePage&) = delete;
+    ActivePage& operator=(const ActivePage&) = delete;
+    explicit operator bool() const { return dc != nullptr; }
+
+    WindowData* const data;
+    const HDC dc;
+};
+
+// The window thread and its window procedure.
+platform::DWORD BGI__ThreadInitWindow(void* data);
+platform::LRESULT WndProc(HWND window, platform::UINT message, platform::WPARAM wParam,
+                          platform::LPARAM lParam);
+bool registerWindowClass();
+void unregisterWindowClass();

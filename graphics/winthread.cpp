@@ -1,0 +1,224 @@
+// The window thread and the window procedure: each window is created, painted, fed keys and
+// mouse input, and destroyed on a thread of its own. Also holds the window table.
+#include <cstdio>
+
+#include "windowdata.h"
+
+using namespace platform;
+
+std::vector<HWND>& BGI__WindowTable = *new std::vector<HWND>;  // never destroyed: see Korvex.cpp
+int BGI__WindowCount = 0;
+int BGI__CurrentWindow = -3;
+
+namespace {
+
+// Second codes of the keys that getch delivers as 0 followed by a code.
+int extendedKeyCode(WPARAM virtualKey) {
+    switch (virtualKey) {
+        case VK_CLEAR: return 76;
+        case VK_PRIOR: return 73;
+        case VK_NEXT: return 81;
+        case VK_END: return 79;
+        case VK_HOME: return 71;
+        case VK_LEFT: return 75;
+        case VK_UP: return 72;
+        case VK_RIGHT: return 77;
+        case VK_DOWN: return 80;
+        case VK_INSERT: return 82;
+        case VK_DELETE: return 83;
+        default:
+            if (virtualKey >= VK_F1 && virtualKey <= VK_F9) return 59 + int(virtualKey - VK_F1);
+            return 0;
+    }
+}
+
+void queueKeys(WindowData& data, std::initializer_list<char> codes) {
+    {
+        std::lock_guard guard(data.keyLock);
+        data.keyQueue.insert(data.keyQueue.end(), codes);
+    }
+    SetEvent(data.keyEvent);
+}
+
+void recordMouse(WindowData& data, UINT message, LPARAM lParam) {
+    const int kind = int(message - WM_MOUSEFIRST);
+    const MousePoint point{std::int16_t(LOWORD(lParam)), std::int16_t(HIWORD(lParam))};
+    void (*handler)(int, int);
+    {
+        std::lock_guard guard(data.mouseLock);
+        auto& queue = data.mouseQueues[kind];
+        if (!data.mouseKeepAll[kind]) queue.clear();
+        queue.push_back(point);
+        data.mousePos = point;
+        handler = data.mouseHandlers[kind];
+    }
+    if (handler) handler(point.x, point.y);
+}
+
+void paint(HWND window, WindowData& data) {
+    WaitForSingleObject(data.drawMutex, INFINITE);
+    PAINTSTRUCT ps;
+    BeginPaint(window, &ps);
+    const HDC page = data.pageDC[data.visiblePage.load()];
+    POINT origin{ps.rcPaint.left, ps.rcPaint.top};
+    DPtoLP(page, &origin, 1);
+    BitBlt(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+           ps.rcPaint.bottom - ps.rcPaint.top, page, origin.x, origin.y, SRCCOPY);
+    EndPaint(window, &ps);
+    ReleaseMutex(data.drawMutex);
+}
+
+// Releases the pages. When the drawing lock cannot be had in time, the pages may be in use by a
+// drawing call that never returned; they are then left allocated rather than freed under it.
+void destroyPages(WindowData& data) {
+    if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) {
+        std::fprintf(stderr, "Korvex: drawing lock busy while closing a window; its pages are kept.\n");
+        return;
+    }
+    for (int page = 0; page < kPages; ++page) {
+        HDC dc = data.pageDC[page];
+        DeleteObject(SelectObject(dc, GetStockObject(WHITE_PEN)));
+        DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+        DeleteObject(SelectObject(dc, data.pageOldBitmap[page]));
+        DeleteDC(dc);
+        data.pageDC[page] = nullptr;
+    }
+    ReleaseMutex(data.drawMutex);
+}
+
+// Saving and printing the window's picture are not built yet; the entries say so rather than
+// doing nothing.
+void runMenuCommand(WPARAM) {
+    MessageBoxA(nullptr, "Saving and printing the window's picture are not available yet.",
+                "Korvex", MB_OK);
+}
+
+}  // namespace
+
+// Appends a character code to the key queue and wakes getch.
+static void cls_OnChar(HWND window, char ch, int repeat) {
+    if (WindowData* data = BGI__GetWindowDataPtr(window)) queueKeys(*data, {ch});
+    DefWindowProcA(window, WM_CHAR, WPARAM(static_cast<unsigned char>(ch)), LPARAM(repeat));
+}
+
+LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    WindowData* data = BGI__GetWindowDataPtr(window);
+    if (data && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        recordMouse(*data, message, lParam);
+
+    switch (message) {
+        case WM_LBUTTONDBLCLK:
+            return 1;
+        case WM_PAINT:
+            if (!data) break;
+            paint(window, *data);
+            return 0;
+        case WM_NCHITTEST: {
+            const LRESULT hit = DefWindowProcA(window, message, wParam, lParam);
+            // A window without a title is dragged by its frame.
+            if (data && hit != HTCLIENT && data->title.empty()) return HTCAPTION;
+            return hit;
+        }
+        case WM_KEYDOWN:
+            if (data) {
+                if (const int code = extendedKeyCode(wParam)) queueKeys(*data, {0, char(code)});
+            }
+            DefWindowProcA(window, message, wParam, lParam);
+            return 0;
+        case WM_CHAR:
+            cls_OnChar(window, char(wParam & 0xFF), int(lParam & 0xFFFF));
+            return 0;
+        case WM_SYSCOMMAND:
+            if ((wParam & 0xFFFF) >= 1 && (wParam & 0xFFFF) <= 4) {
+                runMenuCommand(wParam & 0xFFFF);
+                return 0;
+            }
+            break;
+        case WM_CLOSE:
+            if (data && data->closeExits.load()) ExitProcess(0);
+            return 1;
+        case WM_DESTROY:
+            if (!data) break;
+            destroyPages(*data);
+            CloseHandle(data->keyEvent);
+            CloseHandle(data->readyEvent);
+            data->keyEvent = data->readyEvent = nullptr;
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+DWORD BGI__ThreadInitWindow(void* parameter) {
+    auto* data = static_cast<WindowData*>(parameter);
+    const bool titled = !data->title.empty();
+    const int caption = titled ? GetSystemMetrics(SM_CYCAPTION) : 0;
+    const int frameX = GetSystemMetrics(SM_CXDLGFRAME);
+    const int frameY = GetSystemMetrics(SM_CYDLGFRAME);
+    const DWORD style = titled ? (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) : (WS_POPUP | WS_DLGFRAME);
+
+    HWND window = CreateWindowExA(0, "BGILibrary", data->title.c_str(), style, data->left,
+                                  data->top, data->width + 2 * frameX,
+                                  data->height + caption + 2 * frameY, nullptr, nullptr, nullptr,
+                                  nullptr);
+    if (!window) {
+        showerrorbox(nullptr);
+        return 0;
+    }
+
+    HMENU menu = GetSystemMenu(window, FALSE);
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu, 0, 4, "Save image as...");
+    AppendMenuA(menu, 0, 1, "Print 2\" wide...");
+    AppendMenuA(menu, 0, 2, "Print 4.5\" wide...");
+    AppendMenuA(menu, 0, 3, "Print 7\" wide...");
+    AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+
+    data->window = window;
+    SetWindowLongPtrA(window, GWL_USERDATA, reinterpret_cast<std::intptr_t>(data));
+    data->drawPage = 0;
+    data->visiblePage = 0;
+    {
+        std::lock_guard guard(data->mouseLock);
+        for (int kind = 0; kind < kMouseKinds; ++kind) {
+            data->mouseHandlers[kind] = nullptr;
+            data->mouseKeepAll[kind] = false;
+        }
+    }
+
+    HDC screen = GetDC(window);
+    data->drawMutex = CreateMutexA(nullptr, FALSE, nullptr);
+    WaitForSingleObject(data->drawMutex, kDrawLockWaitMs);
+    bool pagesMade = true;
+    for (int page = 0; page < kPages; ++page) {
+        data->pageDC[page] = CreateCompatibleDC(screen);
+        HBITMAP bitmap = CreateCompatibleBitmap(screen, data->width, data->height);
+        if (!data->pageDC[page] || !bitmap) {
+            DeleteObject(bitmap);
+            pagesMade = false;
+            break;
+        }
+        data->pageOldBitmap[page] = static_cast<HBITMAP>(SelectObject(data->pageDC[page], bitmap));
+    }
+    ReleaseMutex(data->drawMutex);
+    ReleaseDC(window, screen);
+    // A page that cannot be allocated (a window far larger than memory) fails the window
+    // instead of leaving a record whose pages are missing; initwindow then frees the record.
+    if (!pagesMade) {
+        SetWindowLongPtrA(window, GWL_USERDATA, 0);
+        showerrorbox(nullptr);
+        return 0;
+    }
+
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    SetEvent(data->readyEvent);
+
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    delete data;
+    return DWORD(msg.wParam);
+}

@@ -1,0 +1,130 @@
+#include "x11probe.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+template <typename Predicate>
+bool waitFor(int waitMs, Predicate predicate) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    for (;;) {
+        if (predicate()) return true;
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+Window searchByName(Display* display, Window root, const std::string& title) {
+    Window rootReturn, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) && name) {
+            if (title == name) found = children[i];
+            XFree(name);
+        }
+        if (!found) found = searchByName(display, children[i], title);
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) ADD_FAILURE() << "no X display: run the X11 tests through ./run test";
+}
+
+X11Probe::~X11Probe() {
+    if (display_) XCloseDisplay(display_);
+}
+
+unsigned long X11Probe::findWindow(const std::string& title, int waitMs) {
+    Window found = 0;
+    waitFor(waitMs, [&] {
+        found = searchByName(display_, DefaultRootWindow(display_), title);
+        return found != 0 && isViewable(found);
+    });
+    return found;
+}
+
+bool X11Probe::isViewable(unsigned long window) {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(display_, window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+void X11Probe::size(unsigned long window, int* width, int* height) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display_, window, &attributes);
+    *width = attributes.width;
+    *height = attributes.height;
+}
+
+unsigned char X11Probe::keycodeFor(unsigned long keysym) {
+    KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (code != 0) return code;
+    // Put the keysym on the highest key code that has no symbol.
+    int low, high;
+    XDisplayKeycodes(display_, &low, &high);
+    for (int candidate = high; candidate >= low; --candidate) {
+        int perCode = 0;
+        KeySym* symbols = XGetKeyboardMapping(display_, KeyCode(candidate), 1, &perCode);
+        const bool empty = symbols && symbols[0] == NoSymbol;
+        if (symbols) XFree(symbols);
+        if (empty) {
+            KeySym mapping[2] = {KeySym(keysym), KeySym(keysym)};
+            XChangeKeyboardMapping(display_, candidate, 2, mapping, 1);
+            XSync(display_, False);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            return KeyCode(candidate);
+        }
+    }
+    return 0;
+}
+
+void X11Probe::tap(unsigned long keysym, bool shift) {
+    const KeyCode code = keycodeFor(keysym);
+    ASSERT_NE(code, 0) << "no key code for keysym " << keysym;
+    const KeyCode shiftCode = XKeysymToKeycode(display_, XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(display_, shiftCode, True, 0);
+    XTestFakeKeyEvent(display_, code, True, 0);
+    XTestFakeKeyEvent(display_, code, False, 0);
+    if (shift) XTestFakeKeyEvent(display_, shiftCode, False, 0);
+    XSync(display_, False);
+}
+
+std::uint32_t X11Probe::pixel(unsigned long window, int x, int y) {
+    XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    const std::uint32_t value = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
+    XDestroyImage(image);
+    return value;
+}
+
+bool X11Probe::waitForPixel(unsigned long window, int x, int y, std::uint32_t rgb, int waitMs) {
+    return waitFor(waitMs, [&] { return pixel(window, x, y) == rgb; });
+}
+
+void X11Probe::requestClose(unsigned long window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}

@@ -1,0 +1,39 @@
+// A test's own view of the X server: finding a window by its title, typing keys through XTest,
+// and reading back what the window shows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+typedef struct _XDisplay Display;
+
+class X11Probe {
+public:
+    X11Probe();  // opens $DISPLAY; fails the test when there is none
+    ~X11Probe();
+    X11Probe(const X11Probe&) = delete;
+    X11Probe& operator=(const X11Probe&) = delete;
+
+    Display* display() const { return display_; }
+
+    // The top-level window with this title, waiting up to three seconds; 0 when none appears.
+    unsigned long findWindow(const std::string& title, int waitMs = 3000);
+    bool isViewable(unsigned long window);
+    void size(unsigned long window, int* width, int* height);
+
+    // Presses and releases the key that types `keysym` (with Shift when `shift`). A keysym that
+    // no key has yet is mapped onto a spare key code first.
+    void tap(unsigned long keysym, bool shift = false);
+
+    // The pixel at (x, y) of the window, 0x00RRGGBB.
+    std::uint32_t pixel(unsigned long window, int x, int y);
+    // Waits until the pixel has the colour; false after `waitMs`.
+    bool waitForPixel(unsigned long window, int x, int y, std::uint32_t rgb, int waitMs = 3000);
+
+    // Asks the window to close as a window manager's close button does.
+    void requestClose(unsigned long window);
+
+private:
+    unsigned char keycodeFor(unsigned long keysym);
+    Display* display_ = nullptr;
+};
