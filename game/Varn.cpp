@@ -132,12 +132,11 @@ int main()
     // The first key only starts play; Enter skips it.
     int i = 0;
     int chh = getch();
-    // Every turn ends with exactly one placement, so 25 turns without a win fill the board: a
-    // draw, and no further turn could place anything.
-    int placed = 0;
-    while (chh != '\r' && i <= 35 && placed < 25) {
+    // Every turn ends with exactly one placement, so after 25 turns without a win the board is
+    // full: a draw, and no further turn could place anything.
+    const int cells = 25;
+    while (chh != '\r' && i <= 35 && i < cells) {
         move(i % 2 + 1);
-        placed++;
         i++;
         if (win) {
             setbkcolor(WHITE);
