@@ -1,11 +1,12 @@
 #include "x11probe.h"
 
+#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
+
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>

@@ -91,8 +91,8 @@ TEST_F(WindowRuntime, InitgraphPicksTheModeSizeAndReportsUnknownDrivers) {
     for (const Case& c : cases) {
         int driver = c.driver, mode = c.mode;
         initgraph(&driver, &mode, "");
-        EXPECT_EQ(getwindowwidth(), c.width) << c.driver << "/" << c.mode;
-        EXPECT_EQ(getwindowheight(), c.height) << c.driver << "/" << c.mode;
+        EXPECT_EQ(getmaxx() + 1, c.width) << c.driver << "/" << c.mode;
+        EXPECT_EQ(getmaxy() + 1, c.height) << c.driver << "/" << c.mode;
         EXPECT_EQ(graphresult(), c.result) << c.driver;
         if (c.driver == DETECT) {
             EXPECT_EQ(driver, VGA);
@@ -130,7 +130,7 @@ TEST_F(WindowRuntime, AWaitingGetchWakesWhenAKeyArrives) {
     HWND window = BGI__GetWindowDataPtr()->window;
     std::thread presser([window] {
         std::this_thread::sleep_for(50ms);
-        platform::headless::pressKey(window, 'x', 'x');
+        platform::headless::pressKey(window, 'X', 'x');
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(getch(), 'x');
@@ -148,12 +148,12 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
     EXPECT_EQ(ends.status, 0);
 
     const ChildResult stays = runInChild([] {
-        initwindow(60, 40, "stays", 0, 0, false, false);
+        const int number = initwindow(60, 40, "stays", 0, 0, false, false);
         HWND window = BGI__GetWindowDataPtr()->window;
         platform::headless::requestClose(window);
-        platform::headless::pressKey(window, 'q', 'q');  // queued after the close request
+        platform::headless::pressKey(window, 'Q', 'q');  // queued after the close request
         const int key = getch();
-        std::exit(key == 'q' && platform::IsWindow(window) && getcurrentwindow() == 0 ? 7 : 8);
+        std::exit(key == 'q' && platform::IsWindow(window) && getcurrentwindow() == number ? 7 : 8);
     });
     EXPECT_TRUE(stays.exited);
     EXPECT_EQ(stays.status, 7);

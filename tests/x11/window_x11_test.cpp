@@ -1,8 +1,9 @@
 // Windows on a real X server: size and title, keys typed through XTest, closing, and the picture
 // on screen repainted from the visible page.
+#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>

@@ -51,7 +51,8 @@ struct korvex_window_handle {
     bool hasUpdate = false;
     platform::RECT update{0, 0, 0, 0};
 
-    bool captionless() const { return !(style & platform::WS_CAPTION); }
+    // WS_CAPTION includes the WS_DLGFRAME bit: a caption needs both of its bits.
+    bool captionless() const { return (style & platform::WS_CAPTION) != platform::WS_CAPTION; }
 };
 
 namespace platform {

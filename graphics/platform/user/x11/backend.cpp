@@ -1,0 +1,58 @@
+// The X11 window system for one thread: its own Xlib connection, opened when the thread makes its
+// first window and closed when the thread's queue shuts down (after its windows are destroyed).
+// It refuses displays whose pixels are not 0x00RRGGBB in 32 bits, so pages reach the screen
+// without conversion.
+#include "../../kernel/kernel.h"
+#include "x11.h"
+
+// After the layer's own headers, as in x11.h.
+#include <X11/XKBlib.h>
+
+namespace platform {
+
+std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue&) {
+    Display* display = x11::openDisplay();
+    if (!display) {
+        SetLastError(ERROR_DISPLAY_UNAVAILABLE);
+        return nullptr;
+    }
+    x11::VisualChoice visual;
+    if (!x11::chooseVisual(display, &visual)) {
+        XCloseDisplay(display);
+        SetLastError(ERROR_DISPLAY_UNSUPPORTED);
+        return nullptr;
+    }
+    return std::make_unique<x11::X11Backend>(display, visual);
+}
+
+namespace x11 {
+
+X11Backend::X11Backend(Display* display, const VisualChoice& visual)
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      visual_(visual),
+      shmAvailable_(XShmQueryExtension(display)),
+      wmProtocols_(XInternAtom(display, "WM_PROTOCOLS", False)),
+      wmDeleteWindow_(XInternAtom(display, "WM_DELETE_WINDOW", False)) {
+    // A held key then repeats as presses alone, as key-down messages repeat, instead of
+    // release-press pairs.
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(display, True, &detectable);
+}
+
+X11Backend::~X11Backend() {
+    menu_.reset();
+    if (menuFont_) XFreeFont(display_, menuFont_);
+    XCloseDisplay(display_);
+}
+
+void X11Backend::minimize(Window& window) {
+    if (X11Window* native = nativeOf(window)) {
+        XIconifyWindow(display_, native->id, screen_);
+        XFlush(display_);
+    }
+}
+
+}  // namespace x11
+}  // namespace platform
