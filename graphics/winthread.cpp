@@ -219,6 +219,7 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+    CloseHandle(data->drawMutex);
     delete data;
     return DWORD(msg.wParam);
 }

@@ -43,7 +43,7 @@ TEST(NoCurrentWindow, DrawingEndsTheProgramWithStatusZeroAndTheMessage) {
         [] { getch(); },                                   // before any window
         [] { getmaxx(); },
         [] { initwindow(40, 30, "t"); closegraph(); setactivepage(1); },  // after the only one
-        [] { initwindow(40, 30, "t"); closegraph(0); kbhit(); },
+        [] { closegraph(initwindow(40, 30, "t")); kbhit(); },
     };
     for (const auto& body : cases) {
         const ChildResult child = runInChild(body);

@@ -1,0 +1,50 @@
+// Internal declarations shared by the drawing-state and primitive sources: the palette table, the
+// pen and dash-array helpers, the geometry of centre-based figures and the clamped coordinate
+// arithmetic they all use. Nothing here is part of the public interface.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "windowdata.h"
+
+// The palette numbers' RGB values, 0x00BBGGRR, shared by every window. Zeros until the first
+// window's defaults fill it; only the program's thread touches it.
+extern std::uint32_t BGI__Colors[16];
+
+// Writes the sixteen palette values into BGI__Colors (graphdefaults).
+void FillPalette();
+
+// A dash array for the platform's pen maker: alternating dash and gap lengths, dash first.
+struct PenStyle {
+    std::uint32_t count;
+    std::uint32_t lengths[16];
+};
+
+// The dash array of the current window's user bit pattern (the low 16 bits of upattern).
+PenStyle CreateUserStyle();
+
+// Makes a pen from the current window's colour and line settings and puts one into each page.
+void CreateNewPen();
+
+// The bounding box of a centre and two radii.
+void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, int& right,
+                 int& bottom);
+
+// The two radial points of an arc from startAngle to endAngle (degrees, counter-clockwise).
+void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int endAngle,
+                  int& xStart, int& yStart, int& xEnd, int& yEnd);
+
+// Coordinate sums are worked out in 64 bits and clamped to the int32 range, so that a figure
+// near the end of the range keeps its direction instead of wrapping round to the far side, and
+// a refresh rectangle's "+ 1" at INT_MAX stays a non-empty rectangle.
+constexpr int ClampToInt(long long value) {
+    return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+// The rectangle a figure from (left, top) to (right, bottom) asks to repaint: the corners as
+// passed, right and bottom widened by one so the last column and row are inside.
+inline RECT RefreshBox(int left, int top, int right, int bottom) {
+    return RECT{left, top, ClampToInt(right + 1LL), ClampToInt(bottom + 1LL)};
+}

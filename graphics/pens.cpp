@@ -1,0 +1,100 @@
+// Line styles, pens and the write mode. Every page holds a geometric pen made from the window's
+// line settings and drawing colour; setcolor and setlinestyle replace all four. The platform
+// draws a dash of length d as d + 1 pixels (its square caps add half the width at each end),
+// which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z + 1.
+#include <bit>
+
+#include "drawstate.h"
+
+using namespace platform;
+
+namespace {
+
+// PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL.
+constexpr DWORD kPenFlags = 0x11107;
+
+constexpr PenStyle kSolid{2, {16, 0}};
+constexpr PenStyle kDotted{2, {3, 4}};
+constexpr PenStyle kCenter{4, {3, 4, 7, 4}};
+constexpr PenStyle kDashed{2, {7, 4}};
+
+// A line style outside 0..4 is kept as given but has no dashes of its own; it draws solid,
+// the style a caller passing an unknown value most likely wants to see.
+PenStyle dashesFor(int lineStyle) {
+    switch (lineStyle) {
+        case DOTTED_LINE: return kDotted;
+        case CENTER_LINE: return kCenter;
+        case DASHED_LINE: return kDashed;
+        case USERBIT_LINE: return CreateUserStyle();
+        default: return kSolid;
+    }
+}
+
+}  // namespace
+
+PenStyle CreateUserStyle() {
+    unsigned bits = BGI__GetWindowDataPtr()->lineSettings.upattern & 0xFFFFu;
+    if (bits == 0) return PenStyle{2, {0, 16}};
+
+    PenStyle style{};
+    auto append = [&style](std::uint32_t length) { style.lengths[style.count++] = length; };
+    // Zero bits below the first one bit belong, as the pattern repeats, to the closing gap.
+    const int lowZeros = std::countr_zero(bits);
+    bits >>= lowZeros;
+    int total = lowZeros;
+    for (;;) {
+        const int ones = std::countr_one(bits);
+        append(ones - 1);
+        total += ones;
+        bits >>= ones;
+        if (bits == 0) break;
+        const int zeros = std::countr_zero(bits);
+        append(zeros + 1);
+        total += zeros;
+        bits >>= zeros;
+    }
+    if (total != 16) append(17 - total);
+    const bool endsWithGap = style.count % 2 == 0;
+    if (lowZeros > 0) {
+        if (endsWithGap)
+            style.lengths[style.count - 1] += lowZeros;
+        else
+            append(lowZeros);
+    } else if (!endsWithGap) {
+        append(0);
+    }
+    return style;
+}
+
+void CreateNewPen() {
+    WindowData* data = BGI__GetWindowDataPtr();
+    const LOGBRUSH brush{BS_SOLID, converttorgb(data->color), 0};
+    const PenStyle style = dashesFor(data->lineSettings.linestyle);
+    const auto width = DWORD(data->lineSettings.thickness);
+    ActivePage page;
+    if (!page) return;
+    for (HDC dc : data->pageDC) {
+        // A pen the platform refuses to make leaves the page with the pen it had.
+        if (HPEN pen = ExtCreatePen(kPenFlags, width, &brush, style.count, style.lengths))
+            DeleteObject(SelectObject(dc, pen));
+    }
+}
+
+void setlinestyle(int linestyle, unsigned upattern, int thickness) {
+    BGI__GetWindowDataPtr()->lineSettings = linesettingstype{linestyle, upattern, thickness};
+    CreateNewPen();
+}
+
+// Before the first setlinestyle, upattern reads as 0: the record starts zeroed and the defaults
+// leave the pattern alone.
+void getlinesettings(linesettingstype* lineinfo) {
+    *lineinfo = BGI__GetWindowDataPtr()->lineSettings;
+}
+
+// Only the active page changes; the mode is not recorded, so another page keeps its own.
+void setwritemode(int mode) {
+    ActivePage page;
+    if (!page) return;
+    if (mode == COPY_PUT) SetROP2(page.dc, R2_COPYPEN);
+    if (mode == XOR_PUT) SetROP2(page.dc, R2_XORPEN);
+}

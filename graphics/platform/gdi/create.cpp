@@ -1,0 +1,126 @@
+// Making pens, brushes, bitmaps and regions. Arguments are checked here once, so the drawing
+// routines can trust every object they are handed: a pen's width fits an int and its dash array
+// has 1 to 16 entries that do not all vanish; a hatch is one of the six; a pattern is 8 rows.
+#include <climits>
+#include <new>
+#include <stdexcept>
+
+#include "../kernel/kernel.h"
+#include "objects.h"
+
+namespace platform {
+namespace {
+
+template <typename T>
+T* refuse() {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+}
+
+// Runs `make`, turning a failed allocation into a null handle.
+template <typename Make>
+auto allocate(Make make) -> decltype(make()) {
+    try {
+        return make();
+    } catch (const std::bad_alloc&) {
+        SetLastError(12);  // ENOMEM
+    } catch (const std::length_error&) {
+        SetLastError(12);
+    }
+    return nullptr;
+}
+
+bool validDashes(DWORD count, const DWORD* dashes) {
+    if (count == 0 || count > MAX_DASHES || !dashes) return false;
+    for (DWORD i = 0; i < count; ++i) {
+        if (dashes[i] != 0) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD dashCount,
+                  const DWORD* dashes) {
+    const DWORD kind = style & PS_STYLE_MASK;
+    const DWORD type = style & PS_TYPE_MASK;
+    if (!brush || brush->lbStyle != BS_SOLID || width > DWORD(INT_MAX)) return refuse<Pen>();
+    if (kind != PS_SOLID && kind != PS_NULL && kind != PS_USERSTYLE) return refuse<Pen>();
+    if (type == PS_GEOMETRIC) {
+        // The raster engine draws square caps and bevel joins; other shapes are not offered.
+        if ((style & PS_ENDCAP_MASK) != PS_ENDCAP_SQUARE || (style & PS_JOIN_MASK) != PS_JOIN_BEVEL)
+            return refuse<Pen>();
+    } else if (type != PS_COSMETIC || width != 1 || kind == PS_USERSTYLE) {
+        return refuse<Pen>();
+    }
+    if (kind == PS_USERSTYLE ? !validDashes(dashCount, dashes) : (dashCount != 0 || dashes))
+        return refuse<Pen>();
+
+    return allocate([&] {
+        auto* pen = new Pen;
+        pen->style = style;
+        pen->width = int(width);
+        pen->color = brush->lbColor & 0x00FFFFFFu;
+        if (kind == PS_USERSTYLE) pen->dashes.assign(dashes, dashes + dashCount);
+        return pen;
+    });
+}
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+    return allocate([&] {
+        auto* brush = new Brush;
+        brush->color = color & 0x00FFFFFFu;
+        return brush;
+    });
+}
+
+HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
+    if (hatch < HS_HORIZONTAL || hatch > HS_DIAGCROSS) return refuse<Brush>();
+    return allocate([&] {
+        auto* brush = new Brush;
+        brush->style = BS_HATCHED;
+        brush->hatch = hatch;
+        brush->color = color & 0x00FFFFFFu;
+        return brush;
+    });
+}
+
+HBRUSH CreatePatternBrush(HBITMAP bitmap) {
+    if (!bitmap || bitmap->bitsPerPixel() != 1 || bitmap->width() < 8 || bitmap->height() < 8)
+        return refuse<Brush>();
+    return allocate([&] {
+        auto* brush = new Brush;
+        brush->style = BS_PATTERN;
+        for (int y = 0; y < 8; ++y) {
+            std::uint8_t bits = 0;
+            for (int x = 0; x < 8; ++x) {
+                if (bitmap->row(y)[x] != 0) bits |= std::uint8_t(0x80 >> x);
+            }
+            brush->pattern[y] = bits;
+        }
+        return brush;
+    });
+}
+
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
+    if (width < 0 || height < 0 || planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32))
+        return refuse<Bitmap>();
+    Bitmap* bitmap = allocate([&] { return new Bitmap(width, height, int(bitsPerPixel)); });
+    if (bitmap && bits) {
+        BITMAP layout;
+        GetObjectA(bitmap, sizeof layout, &layout);
+        SetBitmapBits(bitmap, DWORD(layout.bmWidthBytes) * DWORD(height), bits);
+    }
+    return bitmap;
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+    return allocate([&] {
+        auto* region = new Region;
+        region->rect = {std::min(left, right), std::min(top, bottom), std::max(left, right),
+                        std::max(top, bottom)};
+        return region;
+    });
+}
+
+}  // namespace platform

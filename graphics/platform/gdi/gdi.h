@@ -1,0 +1,168 @@
+// Device contexts, bitmaps, drawing objects, shapes, pixels and block transfers: the drawing calls
+// the library makes on its pages, with the argument order and results the library relies on.
+// Shapes take logical coordinates (the viewport origin is added), draw with the selected pen and
+// brush in the context's mix mode, and change no pixel outside the bitmap or the clip region.
+#pragma once
+
+#include "../types.h"
+
+namespace platform {
+
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int NULL_BRUSH = 5;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int DEFAULT_PALETTE = 15;
+
+// Pen styles.
+constexpr DWORD PS_SOLID = 0x0;
+constexpr DWORD PS_NULL = 0x5;
+constexpr DWORD PS_USERSTYLE = 0x7;
+constexpr DWORD PS_STYLE_MASK = 0xF;
+constexpr DWORD PS_ENDCAP_SQUARE = 0x100;
+constexpr DWORD PS_JOIN_BEVEL = 0x1000;
+constexpr DWORD PS_GEOMETRIC = 0x10000;
+
+// Pen styles, continued: cosmetic pens are one pixel wide.
+constexpr DWORD PS_COSMETIC = 0x0;
+constexpr DWORD PS_ENDCAP_MASK = 0xF00;
+constexpr DWORD PS_JOIN_MASK = 0xF000;
+constexpr DWORD PS_TYPE_MASK = 0xF0000;
+constexpr DWORD MAX_DASHES = 16;  // longest dash array ExtCreatePen takes
+
+// Brush styles.
+constexpr UINT BS_SOLID = 0;
+constexpr UINT BS_NULL = 1;
+constexpr UINT BS_HATCHED = 2;
+constexpr UINT BS_PATTERN = 3;
+
+struct LOGBRUSH {
+    UINT lbStyle;
+    COLORREF lbColor;
+    std::uintptr_t lbHatch;
+};
+
+// Hatch styles: 8 by 8 line patterns.
+constexpr int HS_HORIZONTAL = 0;
+constexpr int HS_VERTICAL = 1;
+constexpr int HS_FDIAGONAL = 2;  // top-left to bottom-right
+constexpr int HS_BDIAGONAL = 3;  // bottom-left to top-right
+constexpr int HS_CROSS = 4;
+constexpr int HS_DIAGCROSS = 5;
+
+// GetCurrentObject kinds.
+constexpr UINT OBJ_PEN = 1;
+constexpr UINT OBJ_BRUSH = 2;
+constexpr UINT OBJ_PAL = 5;
+constexpr UINT OBJ_BITMAP = 7;
+
+// Region kinds returned by SelectClipRgn.
+constexpr int RGN_ERROR = 0;
+constexpr int NULLREGION = 1;
+constexpr int SIMPLEREGION = 2;
+
+// The bitmap description GetObjectA fills: 24 bytes, laid out as the library's image header.
+// bmBits is a 32-bit field and stays 0: a 64-bit address does not fit, and the pixels of a
+// device bitmap are reached with GetBitmapBits.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;  // bytes in one row, an even number
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    std::uint32_t bmBits;
+};
+static_assert(sizeof(BITMAP) == 24);
+
+// Background modes and mixes.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int R2_XORPEN = 7;
+constexpr int R2_COPYPEN = 13;
+
+// Text alignment.
+constexpr UINT TA_NOUPDATECP = 0;
+constexpr UINT TA_UPDATECP = 1;
+constexpr UINT TA_LEFT = 0;
+constexpr UINT TA_RIGHT = 2;
+constexpr UINT TA_CENTER = 6;
+constexpr UINT TA_TOP = 0;
+constexpr UINT TA_BOTTOM = 8;
+constexpr UINT TA_BASELINE = 24;
+
+// Device contexts and objects.
+HDC CreateCompatibleDC(HDC reference);
+BOOL DeleteDC(HDC dc);
+HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+HGDIOBJ GetStockObject(int which);
+HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
+int GetObjectA(HGDIOBJ object, int size, void* out);  // bitmaps only
+
+// Pens and brushes. A user-styled pen's array alternates dash and gap lengths in pixels, dash
+// first; every dash ends in a square cap half the pen's width long, so a dash of length d on a
+// one-pixel pen covers d + 1 pixels and a gap of g leaves g - 1. Only square caps and bevel
+// joins are drawn: a geometric pen asking for others is refused, as are widths above INT_MAX.
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD dashCount,
+                  const DWORD* dashes);
+HBRUSH CreateSolidBrush(COLORREF color);
+HBRUSH CreateHatchBrush(int hatch, COLORREF color);
+// Monochrome pattern brush from the bitmap's top-left 8 by 8 pixels (a 1-bit bitmap at least
+// that large): 0 bits paint in the context's text colour, 1 bits in its background colour.
+HBRUSH CreatePatternBrush(HBITMAP bitmap);
+
+// Bitmaps of 1 or 32 bits per pixel. 1-bit rows are word-aligned, bit 7 leftmost; 32-bit rows
+// hold 4 bytes a pixel, B, G, R, unused. Rows run from the top.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
+
+// Regions and clipping. The clip region is kept as a copy, in device coordinates.
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+int SelectClipRgn(HDC dc, HRGN region);  // null removes clipping
+int GetClipRgn(HDC dc, HRGN region);     // 1 and a copy, 0 without clipping, -1 on error
+
+// Drawing state.
+COLORREF SetTextColor(HDC dc, COLORREF color);
+COLORREF GetTextColor(HDC dc);
+COLORREF SetBkColor(HDC dc, COLORREF color);
+COLORREF GetBkColor(HDC dc);
+int SetBkMode(HDC dc, int mode);  // OPAQUE or TRANSPARENT
+int GetBkMode(HDC dc);
+int SetROP2(HDC dc, int mix);  // R2_COPYPEN or R2_XORPEN
+int GetROP2(HDC dc);
+BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
+BOOL GetCurrentPositionEx(HDC dc, POINT* position);
+
+BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* previous);
+BOOL GetViewportOrgEx(HDC dc, POINT* origin);
+BOOL LPtoDP(HDC dc, POINT* points, int count);
+BOOL DPtoLP(HDC dc, POINT* points, int count);
+
+// Shapes. Boxes are left/top inclusive, right/bottom exclusive, in either corner order; arcs
+// and pies run counter-clockwise from the radial through the start point to the radial through
+// the end point, the whole ellipse when the two radials coincide.
+// A one-pixel cosmetic pen leaves out a line's end point; a geometric pen's square cap covers it.
+BOOL LineTo(HDC dc, int x, int y);
+BOOL Polyline(HDC dc, const POINT* points, int count);
+BOOL Polygon(HDC dc, const POINT* points, int count);  // alternate fill
+BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
+BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+         int yEnd);
+BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+         int yEnd);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL FloodFill(HDC dc, int x, int y, COLORREF border);
+BOOL SetPixelV(HDC dc, int x, int y, COLORREF color);
+COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the bitmap or clip region
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+            int sourceY, DWORD rop);
+
+}  // namespace platform

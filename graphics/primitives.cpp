@@ -1,0 +1,310 @@
+// The outline and filled primitives, the single pixel and the two clearing calls. Each one works
+// out its geometry, makes its platform call on the active page under the drawing lock, releases
+// the lock and then asks for a repaint of what it touched (viewport coordinates, right and bottom
+// exclusive). Coordinates reach the platform unchanged and unordered; the platform clips.
+// When the drawing lock is not had in time a call draws nothing and asks for no repaint.
+#include <cmath>
+#include <vector>
+
+#include "drawstate.h"
+
+using namespace platform;
+
+namespace {
+
+// The rectangle a segment between two points touches.
+RECT segmentBox(int x1, int y1, int x2, int y2) {
+    return RefreshBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+}
+
+// The caller's x0, y0, x1, y1, ... as platform points. A negative count describes no polygon and
+// is refused by the callers before this reads anything.
+std::vector<POINT> pointsOf(int count, const int* coordinates) {
+    std::vector<POINT> points(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) points[i] = POINT{coordinates[2 * i], coordinates[2 * i + 1]};
+    return points;
+}
+
+// Runs a fill with the fill colour as the page's text colour, which one-bit pattern brushes
+// paint their foreground in, and then gives the page the drawing colour back (what text output
+// draws in), whatever the text colour was before.
+template <typename Fill>
+void withFillColour(const ActivePage& page, Fill fill) {
+    SetTextColor(page.dc, converttorgb(page.data->fillSettings.color));
+    fill();
+    SetTextColor(page.dc, converttorgb(page.data->color));
+}
+
+}  // namespace
+
+void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, int& right,
+                 int& bottom) {
+    left = ClampToInt(0LL + x - xRadius);
+    top = ClampToInt(0LL + y - yRadius);
+    right = ClampToInt(0LL + x + xRadius);
+    bottom = ClampToInt(0LL + y + yRadius);
+}
+
+void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int endAngle,
+                  int& xStart, int& yStart, int& xEnd, int& yEnd) {
+    constexpr double kPi = 3.141592653589793;
+    // Truncated toward zero; |cos| * |radius| may reach 2^31, one past the int range.
+    auto offset = [](double unit, int radius) {
+        return ClampToInt(static_cast<long long>(unit * radius));
+    };
+    auto point = [&](int angle, int& px, int& py) {
+        const double radians = (angle * kPi) / 180.0;
+        px = ClampToInt(0LL + x + offset(std::cos(radians), xRadius));
+        py = ClampToInt(0LL + y - offset(std::sin(radians), yRadius));
+    };
+    point(startAngle, xStart, yStart);
+    point(endAngle, xEnd, yEnd);
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    RECT touched = segmentBox(x1, y1, x2, y2);
+    {
+        ActivePage page;
+        if (!page) return;
+        POINT old;
+        MoveToEx(page.dc, x1, y1, &old);
+        LineTo(page.dc, x2, y2);
+        MoveToEx(page.dc, old.x, old.y, nullptr);
+    }
+    RefreshWindow(&touched);
+}
+
+void lineto(int x, int y) {
+    RECT touched;
+    {
+        ActivePage page;
+        if (!page) return;
+        POINT from;
+        GetCurrentPositionEx(page.dc, &from);
+        LineTo(page.dc, x, y);
+        touched = segmentBox(from.x, from.y, x, y);
+    }
+    RefreshWindow(&touched);
+}
+
+void linerel(int dx, int dy) {
+    RECT touched;
+    {
+        ActivePage page;
+        if (!page) return;
+        POINT from;
+        GetCurrentPositionEx(page.dc, &from);
+        const int x = ClampToInt(0LL + from.x + dx), y = ClampToInt(0LL + from.y + dy);
+        LineTo(page.dc, x, y);
+        touched = segmentBox(from.x, from.y, x, y);
+    }
+    RefreshWindow(&touched);
+}
+
+// Corners are drawn and refreshed in the order passed: reversed corners give an empty refresh
+// rectangle, as every figure's "+ 1" rule does.
+void rectangle(int left, int top, int right, int bottom) {
+    RECT touched = RefreshBox(left, top, right, bottom);
+    const POINT sides[5] = {
+        {left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}};
+    {
+        ActivePage page;
+        if (!page) return;
+        Polyline(page.dc, sides, 5);
+    }
+    RefreshWindow(&touched);
+}
+
+// A negative count is refused: nothing is read, drawn or repainted.
+void drawpoly(int numpoints, const int* polypoints) {
+    BGI__GetWindowDataPtr();  // the no-current-window failure comes first, as everywhere
+    if (numpoints < 0) return;
+    const std::vector<POINT> points = pointsOf(numpoints, polypoints);
+    {
+        ActivePage page;
+        if (!page) return;
+        Polyline(page.dc, points.data(), numpoints);
+    }
+    RefreshWindow(nullptr);
+}
+
+void circle(int x, int y, int radius) {
+    int left, top, right, bottom;
+    CenterToBox(x, y, radius, radius, left, top, right, bottom);
+    RECT touched = RefreshBox(left, top, right, bottom);
+    {
+        ActivePage page;
+        if (!page) return;
+        Arc(page.dc, left, top, right, bottom, right, y, right, y);
+    }
+    RefreshWindow(&touched);
+}
+
+// The only primitive that records arcCoords, after its repaint request.
+void arc(int x, int y, int stangle, int endangle, int radius) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    int left, top, right, bottom, xStart, yStart, xEnd, yEnd;
+    CenterToBox(x, y, radius, radius, left, top, right, bottom);
+    ArcEndPoints(x, y, radius, radius, stangle, endangle, xStart, yStart, xEnd, yEnd);
+    RECT touched = RefreshBox(left, top, right, bottom);
+    {
+        ActivePage page;
+        if (!page) return;
+        Arc(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+    }
+    RefreshWindow(&touched);
+    data->arcCoords = arccoordstype{x, y, xStart, yStart, xEnd, yEnd};
+}
+
+void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    int left, top, right, bottom, xStart, yStart, xEnd, yEnd;
+    CenterToBox(x, y, xradius, yradius, left, top, right, bottom);
+    ArcEndPoints(x, y, xradius, yradius, stangle, endangle, xStart, yStart, xEnd, yEnd);
+    RECT touched = RefreshBox(left, top, right, bottom);
+    {
+        ActivePage page;
+        if (!page) return;
+        Arc(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+    }
+    RefreshWindow(&touched);
+}
+
+// FillRect leaves the column x = right and the row y = bottom unpainted; the refresh rectangle
+// still covers them.
+void bar(int left, int top, int right, int bottom) {
+    RECT touched = RefreshBox(left, top, right, bottom);
+    const RECT area{left, top, right, bottom};
+    {
+        ActivePage page;
+        if (!page) return;
+        HBRUSH brush = static_cast<HBRUSH>(GetCurrentObject(page.dc, OBJ_BRUSH));
+        withFillColour(page, [&] { FillRect(page.dc, &area, brush); });
+    }
+    RefreshWindow(&touched);
+}
+
+void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
+    // tan(30 degrees) times the depth, truncated toward zero: the slant of the side and top.
+    const int dy = int(std::tan(0.5235987755982988) * depth);
+    const int back = ClampToInt(0LL + right + depth);
+    const int backTop = ClampToInt(0LL + top - dy);
+    const int backBottom = ClampToInt(0LL + bottom - dy);
+    const int backLeft = ClampToInt(0LL + left + depth);
+    RECT touched = RefreshBox(left, backTop, back, bottom);
+    const POINT side[4] = {{right, bottom}, {back, backBottom}, {back, backTop}, {right, top}};
+    const POINT lid[3] = {{back, backTop}, {backLeft, backTop}, {left, top}};
+    {
+        ActivePage page;
+        if (!page) return;
+        withFillColour(page, [&] { Rectangle(page.dc, left, top, right, bottom); });
+        if (depth != 0) Polyline(page.dc, side, 4);
+        if (topflag != 0) Polyline(page.dc, lid, 3);
+    }
+    RefreshWindow(&touched);
+}
+
+void fillellipse(int x, int y, int xradius, int yradius) {
+    int left, top, right, bottom;
+    CenterToBox(x, y, xradius, yradius, left, top, right, bottom);
+    RECT touched = RefreshBox(left, top, right, bottom);
+    {
+        ActivePage page;
+        if (!page) return;
+        withFillColour(page, [&] { Ellipse(page.dc, left, top, right, bottom); });
+    }
+    RefreshWindow(&touched);
+}
+
+// A negative count is refused: nothing is read, drawn or repainted.
+void fillpoly(int numpoints, const int* polypoints) {
+    BGI__GetWindowDataPtr();  // the no-current-window failure comes first, as everywhere
+    if (numpoints < 0) return;
+    const std::vector<POINT> points = pointsOf(numpoints, polypoints);
+    {
+        ActivePage page;
+        if (!page) return;
+        withFillColour(page, [&] { Polygon(page.dc, points.data(), numpoints); });
+    }
+    RefreshWindow(nullptr);
+}
+
+void sector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
+    int left, top, right, bottom, xStart, yStart, xEnd, yEnd;
+    CenterToBox(x, y, xradius, yradius, left, top, right, bottom);
+    ArcEndPoints(x, y, xradius, yradius, stangle, endangle, xStart, yStart, xEnd, yEnd);
+    RECT touched = RefreshBox(left, top, right, bottom);
+    {
+        ActivePage page;
+        if (!page) return;
+        withFillColour(page, [&] {
+            Pie(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        });
+    }
+    RefreshWindow(&touched);
+}
+
+void pieslice(int x, int y, int stangle, int endangle, int radius) {
+    sector(x, y, stangle, endangle, radius, radius);
+}
+
+// Starting on a pixel of the border colour, or outside the clip region, fills nothing; the
+// repaint is asked for all the same.
+void floodfill(int x, int y, int border) {
+    const COLORREF borderColour = converttorgb(border);
+    {
+        ActivePage page;
+        if (!page) return;
+        withFillColour(page, [&] { FloodFill(page.dc, x, y, borderColour); });
+    }
+    RefreshWindow(nullptr);
+}
+
+void putpixel(int x, int y, int color) {
+    RECT touched = RefreshBox(x, y, x, y);
+    const COLORREF rgb = converttorgb(color);
+    {
+        ActivePage page;
+        if (!page) return;
+        SetPixelV(page.dc, x, y, rgb);
+    }
+    RefreshWindow(&touched);
+}
+
+void clearviewport() {
+    {
+        ActivePage page;
+        if (!page) return;
+        const viewporttype& view = page.data->viewport;
+        const RECT area{0, 0, ClampToInt(0LL + view.right - view.left),
+                        ClampToInt(0LL + view.bottom - view.top)};
+        HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
+        FillRect(page.dc, &area, brush);
+        DeleteObject(brush);
+    }
+    moveto(0, 0);
+    RefreshWindow(nullptr);
+}
+
+// Paints the whole page whatever the viewport: clipping is switched off for the fill and the
+// page's own clip region put back afterwards; the viewport settings stay as they were.
+void cleardevice() {
+    {
+        ActivePage page;
+        if (!page) return;
+        POINT corner{0, 0};
+        DPtoLP(page.dc, &corner, 1);
+        HRGN clip = CreateRectRgn(0, 0, 5, 5);
+        // 1 means the page has a clip region, copied into `clip`; 0 none, -1 a failure (then
+        // `clip` holds nothing worth putting back).
+        const bool clipped = GetClipRgn(page.dc, clip) == 1;
+        if (clipped) SelectClipRgn(page.dc, nullptr);
+        const RECT area{corner.x, corner.y, page.data->width, page.data->height};
+        HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
+        FillRect(page.dc, &area, brush);
+        DeleteObject(brush);
+        MoveToEx(page.dc, corner.x, corner.y, nullptr);
+        if (clipped) SelectClipRgn(page.dc, clip);
+        DeleteObject(clip);
+    }
+    RefreshWindow(nullptr);
+}
