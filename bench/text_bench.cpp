@@ -50,8 +50,12 @@ void drawOurs(benchmark::State& state, int page) {
     state.SetItemsProcessed(state.iterations());
 }
 
-void OuttextxyHiddenPage(benchmark::State& state) { drawOurs(state, 1); }
-void OuttextxyShownPage(benchmark::State& state) { drawOurs(state, 0); }
+void OuttextxyHiddenPage(benchmark::State& state) {
+    drawOurs(state, 1);
+}
+void OuttextxyShownPage(benchmark::State& state) {
+    drawOurs(state, 0);
+}
 
 void CairoShowText(benchmark::State& state) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
@@ -74,18 +78,19 @@ BENCHMARK(OuttextxyHiddenPage);
 BENCHMARK(OuttextxyShownPage);
 BENCHMARK(CairoShowText);
 
-// The console report, plus the real time per call of each benchmark for the closing ratios.
+// The console report, plus the real time per call of each benchmark for the closing ratios:
+// of the single run, or the mean when the run is repeated.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                secondsPerCall[run.run_name.function_name] =
-                    run.real_accumulated_time / double(run.iterations);
+            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if (run.run_type == Run::RT_Iteration || mean)
+                timePerCall[run.run_name.function_name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> secondsPerCall;
+    std::map<std::string, double> timePerCall;  // all in the benchmarks' one time unit
 };
 
 }  // namespace
@@ -103,11 +108,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto cairo = reporter.secondsPerCall.find("CairoShowText");
-    if (cairo != reporter.secondsPerCall.end()) {
+    const auto cairo = reporter.timePerCall.find("CairoShowText");
+    if (cairo != reporter.timePerCall.end()) {
         for (const char* ours : {"OuttextxyHiddenPage", "OuttextxyShownPage"}) {
-            const auto found = reporter.secondsPerCall.find(ours);
-            if (found == reporter.secondsPerCall.end()) continue;
+            const auto found = reporter.timePerCall.find(ours);
+            if (found == reporter.timePerCall.end()) continue;
             std::printf("ratio %s / CairoShowText: %.2f (%s is %.1fx as fast)\n", ours,
                         found->second / cairo->second, ours, cairo->second / found->second);
         }

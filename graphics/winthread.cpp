@@ -2,6 +2,7 @@
 // mouse input, and destroyed on a thread of its own. Also holds the window table.
 #include <cstdio>
 
+#include "platform/font/font_object.h"
 #include "windowdata.h"
 
 using namespace platform;
@@ -79,6 +80,7 @@ void destroyPages(WindowData& data) {
         HDC dc = data.pageDC[page];
         DeleteObject(SelectObject(dc, GetStockObject(WHITE_PEN)));
         DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
+        DeleteObject(SelectObject(dc, defaultFont()));  // freed once the last page lets go
         DeleteObject(SelectObject(dc, data.pageOldBitmap[page]));
         DeleteDC(dc);
         data.pageDC[page] = nullptr;

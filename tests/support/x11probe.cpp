@@ -9,6 +9,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -43,6 +44,22 @@ Window searchByName(Display* display, Window root, const std::string& title) {
 
 }  // namespace
 
+std::uint32_t Picture::at(int x, int y) const {
+    const int column = x - left, row = y - top;
+    if (column < 0 || row < 0 || column >= width || row >= height) return 0xFFFFFFFFu;
+    return pixels[std::size_t(row) * std::size_t(width) + std::size_t(column)];
+}
+
+bool Picture::writePpm(const std::string& path) const {
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << width << ' ' << height << "\n255\n";
+    for (std::uint32_t pixel : pixels) {
+        const char rgb[3] = {char(pixel >> 16), char(pixel >> 8), char(pixel)};
+        out.write(rgb, 3);
+    }
+    return bool(out);
+}
+
 X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
     if (!display_) ADD_FAILURE() << "no X display: run the X11 tests through ./run test";
 }
@@ -64,6 +81,15 @@ bool X11Probe::isViewable(unsigned long window) {
     XWindowAttributes attributes;
     return XGetWindowAttributes(display_, window, &attributes) &&
            attributes.map_state == IsViewable;
+}
+
+bool X11Probe::waitForFocus(unsigned long window, int waitMs) {
+    return waitFor(waitMs, [&] {
+        Window focused = 0;
+        int revertTo = 0;
+        XGetInputFocus(display_, &focused, &revertTo);
+        return focused == window;
+    });
 }
 
 void X11Probe::size(unsigned long window, int* width, int* height) {
@@ -112,6 +138,20 @@ std::uint32_t X11Probe::pixel(unsigned long window, int x, int y) {
     const std::uint32_t value = std::uint32_t(XGetPixel(image, 0, 0)) & 0xFFFFFFu;
     XDestroyImage(image);
     return value;
+}
+
+Picture X11Probe::picture(unsigned long window, int x, int y, int width, int height) {
+    Picture picture;
+    XImage* image = XGetImage(display_, window, x, y, unsigned(width), unsigned(height), AllPlanes,
+                              ZPixmap);
+    if (!image) return picture;
+    picture = Picture{x, y, width, height, {}};
+    picture.pixels.reserve(std::size_t(width) * std::size_t(height));
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column)
+            picture.pixels.push_back(std::uint32_t(XGetPixel(image, column, row)) & 0xFFFFFFu);
+    XDestroyImage(image);
+    return picture;
 }
 
 bool X11Probe::waitForPixel(unsigned long window, int x, int y, std::uint32_t rgb, int waitMs) {

@@ -4,8 +4,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 typedef struct _XDisplay Display;
+
+// A rectangle of a window's picture, 0x00RRGGBB row by row.
+struct Picture {
+    int left = 0, top = 0, width = 0, height = 0;  // in the window's coordinates
+    std::vector<std::uint32_t> pixels;
+
+    // The pixel at window coordinates (x, y); 0xFFFFFFFF outside the rectangle.
+    std::uint32_t at(int x, int y) const;
+    // Writes the picture as a binary PPM, for a person to look at when a test fails.
+    bool writePpm(const std::string& path) const;
+};
 
 class X11Probe {
 public:
@@ -19,6 +31,8 @@ public:
     // The top-level window with this title, waiting up to three seconds; 0 when none appears.
     unsigned long findWindow(const std::string& title, int waitMs = 3000);
     bool isViewable(unsigned long window);
+    // Waits until the window has the keyboard focus; false after `waitMs`.
+    bool waitForFocus(unsigned long window, int waitMs = 3000);
     void size(unsigned long window, int* width, int* height);
 
     // Presses and releases the key that types `keysym` (with Shift when `shift`). A keysym that
@@ -27,6 +41,8 @@ public:
 
     // The pixel at (x, y) of the window, 0x00RRGGBB.
     std::uint32_t pixel(unsigned long window, int x, int y);
+    // A rectangle of the window in one read; empty when it cannot be read.
+    Picture picture(unsigned long window, int x, int y, int width, int height);
     // Waits until the pixel has the colour; false after `waitMs`.
     bool waitForPixel(unsigned long window, int x, int y, std::uint32_t rgb, int waitMs = 3000);
 

@@ -1,0 +1,326 @@
+// Drawing speed against cairo. Run: build/default/bench/drawing_bench
+// (steadier figures: --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the
+// closing table then uses the medians).
+//
+// Each figure is drawn through the public interface on an 800 by 600 headless window and, beside
+// it in the same run, with cairo on an 800 by 600 RGB24 image surface with antialiasing off:
+// the same coordinates, colours, pen widths, dashes, caps and outlines. Ours is measured twice:
+// on a hidden page (the drawing alone, as cairo draws into memory and shows nothing) and on the
+// shown page with automatic refresh on (each call also asks for its repaint, which the window
+// thread carries out under the same drawing lock). The targets are judged on the hidden page.
+// putpixel is set against a raw store into the page's memory, and the full-page bar against
+// memset over that same page. The run ends with a table of ratios ours / cairo.
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "windowdata.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kHiddenPage = 1;
+constexpr int kShownPage = 0;
+constexpr double kPi = 3.141592653589793;
+
+// A ten-point star round the page's centre, as x0, y0, x1, y1, ...
+std::vector<int> starPoints() {
+    std::vector<int> points;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 ? 110 : 280;
+        const double angle = i * kPi / 5;
+        points.push_back(400 + int(std::lround(radius * std::sin(angle))));
+        points.push_back(300 - int(std::lround(radius * std::cos(angle))));
+    }
+    return points;
+}
+const std::vector<int> kStar = starPoints();
+
+// One figure as both libraries draw it. `prepare` runs once before the timed loop.
+struct Figure {
+    const char* name;
+    double maxRatio;  // ours must take at most this share of cairo's time
+    void (*prepareOurs)();
+    void (*drawOurs)();
+    void (*prepareCairo)(cairo_t*);
+    void (*drawCairo)(cairo_t*);
+};
+
+void noPreparation() {}
+void noCairoPreparation(cairo_t*) {}
+
+// Cairo's one-pixel pixel-centred path for the segment (x0, y0) to (x1, y1); square caps, as
+// our geometric pens have, cover the end points.
+void cairoSegment(cairo_t* cr, int x0, int y0, int x1, int y1) {
+    cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
+    cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
+}
+
+void cairoFillColour(cairo_t* cr) { cairo_set_source_rgb(cr, 1, 0, 0); }
+void cairoLineColour(cairo_t* cr) { cairo_set_source_rgb(cr, 1, 1, 1); }
+
+// Filled figures carry an outline in the drawing colour, as fillellipse and fillpoly draw one.
+void cairoFillAndOutline(cairo_t* cr) {
+    cairoFillColour(cr);
+    cairo_fill_preserve(cr);
+    cairoLineColour(cr);
+    cairo_stroke(cr);
+}
+
+const Figure kFigures[] = {
+    {"line", 0.2, noPreparation, [] { line(10, 20, 790, 580); }, noCairoPreparation,
+     [](cairo_t* cr) {
+         cairoSegment(cr, 10, 20, 790, 580);
+         cairo_stroke(cr);
+     }},
+    {"dashed_line_3px", 0.2, [] { setlinestyle(DASHED_LINE, 0, 3); },
+     [] { line(10, 20, 790, 580); },
+     [](cairo_t* cr) {
+         // The pen DASHED_LINE makes: dashes of 7 and gaps of 4, three pixels wide.
+         const double dashes[2] = {7, 4};
+         cairo_set_dash(cr, dashes, 2, 0);
+         cairo_set_line_width(cr, 3);
+     },
+     [](cairo_t* cr) {
+         cairoSegment(cr, 10, 20, 790, 580);
+         cairo_stroke(cr);
+     }},
+    {"circle", 0.2, noPreparation, [] { circle(400, 300, 250); }, noCairoPreparation,
+     [](cairo_t* cr) {
+         cairo_new_sub_path(cr);
+         cairo_arc(cr, 400.5, 300.5, 250, 0, 2 * kPi);
+         cairo_stroke(cr);
+     }},
+    {"bar_100x100", 1, noPreparation, [] { bar(100, 100, 200, 200); }, cairoFillColour,
+     [](cairo_t* cr) {
+         cairo_rectangle(cr, 100, 100, 100, 100);
+         cairo_fill(cr);
+     }},
+    {"bar_full_page", 1, noPreparation, [] { bar(0, 0, kWidth, kHeight); }, cairoFillColour,
+     [](cairo_t* cr) {
+         cairo_rectangle(cr, 0, 0, kWidth, kHeight);
+         cairo_fill(cr);
+     }},
+    {"fillellipse", 1, noPreparation, [] { fillellipse(400, 300, 300, 200); }, noCairoPreparation,
+     [](cairo_t* cr) {
+         cairo_save(cr);
+         cairo_translate(cr, 400.5, 300.5);
+         cairo_scale(cr, 300, 200);
+         cairo_new_sub_path(cr);
+         cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+         cairo_restore(cr);
+         cairoFillAndOutline(cr);
+     }},
+    {"fillpoly_10", 1, noPreparation, [] { fillpoly(10, kStar.data()); }, noCairoPreparation,
+     [](cairo_t* cr) {
+         for (std::size_t i = 0; i < kStar.size(); i += 2)
+             cairo_line_to(cr, kStar[i] + 0.5, kStar[i + 1] + 0.5);
+         cairo_close_path(cr);
+         cairoFillAndOutline(cr);
+     }},
+    // The inside of a circle of radius 250: about 195,000 pixels. Cairo has no flood fill; its
+    // figure is the same disc filled as a path.
+    {"floodfill_disc", 1, [] { circle(400, 300, 250); }, [] { floodfill(400, 300, WHITE); },
+     cairoFillColour,
+     [](cairo_t* cr) {
+         cairo_new_sub_path(cr);
+         cairo_arc(cr, 400.5, 300.5, 249.5, 0, 2 * kPi);
+         cairo_fill(cr);
+     }},
+};
+
+// The page every "ours" run starts from: default pens and fills, white lines, red fills.
+void startOurs(int page) {
+    setactivepage(page);
+    setlinestyle(SOLID_LINE, 0, 1);
+    setcolor(WHITE);
+    setfillstyle(SOLID_FILL, RED);
+    cleardevice();
+}
+
+std::uint32_t* pagePixels(int page) {
+    return BGI__GetWindowDataPtr()->pageDC[page]->bitmap->pixels();
+}
+
+void drawOurs(benchmark::State& state, const Figure& figure, int page) {
+    startOurs(page);
+    figure.prepareOurs();
+    for (auto _ : state) figure.drawOurs();
+    setactivepage(kShownPage);
+}
+
+void drawCairo(benchmark::State& state, const Figure& figure) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_line_width(cr, 1);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_BEVEL);
+    cairoLineColour(cr);
+    figure.prepareCairo(cr);
+    for (auto _ : state) figure.drawCairo(cr);
+    cairo_surface_flush(surface);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// Successive pixels along the page, so that neither side writes one address over and over.
+struct PixelWalk {
+    int x = 0;
+    int y = 0;
+    void next() {
+        if (++x == kWidth) {
+            x = 0;
+            if (++y == kHeight) y = 0;
+        }
+    }
+};
+
+void putpixelOurs(benchmark::State& state, int page) {
+    startOurs(page);
+    PixelWalk walk;
+    for (auto _ : state) {
+        putpixel(walk.x, walk.y, YELLOW);
+        walk.next();
+    }
+    setactivepage(kShownPage);
+}
+
+void putpixelRawStore(benchmark::State& state) {
+    std::uint32_t* pixels = pagePixels(kHiddenPage);
+    PixelWalk walk;
+    for (auto _ : state) {
+        pixels[walk.y * kWidth + walk.x] = 0xFFFF55;
+        benchmark::ClobberMemory();
+        walk.next();
+    }
+}
+
+constexpr std::size_t kPageBytes = std::size_t(kWidth) * kHeight * 4;
+
+void memsetPage(benchmark::State& state) {
+    std::uint32_t* pixels = pagePixels(kHiddenPage);
+    int value = 0;
+    for (auto _ : state) {
+        std::memset(pixels, value++ & 0xFF, kPageBytes);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPageBytes));
+}
+
+void registerBenchmarks() {
+    for (const Figure& figure : kFigures) {
+        const std::string name = figure.name;
+        benchmark::RegisterBenchmark((name + "/ours").c_str(), [&figure](benchmark::State& s) {
+            drawOurs(s, figure, kHiddenPage);
+        })->UseRealTime();
+        benchmark::RegisterBenchmark((name + "/ours_shown").c_str(),
+                                     [&figure](benchmark::State& s) {
+                                         drawOurs(s, figure, kShownPage);
+                                     })
+            ->UseRealTime();
+        benchmark::RegisterBenchmark((name + "/cairo").c_str(), [&figure](benchmark::State& s) {
+            drawCairo(s, figure);
+        })->UseRealTime();
+    }
+    benchmark::RegisterBenchmark("putpixel/ours", [](benchmark::State& s) {
+        putpixelOurs(s, kHiddenPage);
+    })->UseRealTime();
+    benchmark::RegisterBenchmark("putpixel/ours_shown", [](benchmark::State& s) {
+        putpixelOurs(s, kShownPage);
+    })->UseRealTime();
+    benchmark::RegisterBenchmark("putpixel/raw_store", putpixelRawStore)->UseRealTime();
+    benchmark::RegisterBenchmark("memset/full_page", memsetPage)->UseRealTime();
+}
+
+// The console report, keeping the seconds per call of every benchmark: the median when the run
+// is repeated with aggregates, the single measurement otherwise.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const std::string& name = run.run_name.function_name;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
+                run.aggregate_unit == benchmark::kTime) {
+                medians_[name] = seconds;
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                singles_[name] = seconds;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Seconds per call, or zero when the benchmark did not run.
+    double seconds(const std::string& name) const {
+        if (const auto found = medians_.find(name); found != medians_.end()) return found->second;
+        if (const auto found = singles_.find(name); found != singles_.end()) return found->second;
+        return 0;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+    std::map<std::string, double> singles_;
+};
+
+void printSummary(const RatioReporter& reporter) {
+    std::printf("\n%-16s %12s %12s %8s %8s  %-8s %12s %8s\n", "figure", "ours ns", "cairo ns",
+                "ratio", "target", "met", "shown ns", "ratio");
+    for (const Figure& figure : kFigures) {
+        const std::string name = figure.name;
+        const double ours = reporter.seconds(name + "/ours");
+        const double cairo = reporter.seconds(name + "/cairo");
+        const double shown = reporter.seconds(name + "/ours_shown");
+        if (ours == 0 || cairo == 0) continue;
+        const double ratio = ours / cairo;
+        std::printf("%-16s %12.0f %12.0f %8.3f %8.2f  %-8s %12.0f %8.3f\n", figure.name,
+                    ours * 1e9, cairo * 1e9, ratio, figure.maxRatio,
+                    ratio <= figure.maxRatio ? "yes" : "NO", shown * 1e9,
+                    shown / cairo);
+    }
+    const double putpixel = reporter.seconds("putpixel/ours");
+    const double store = reporter.seconds("putpixel/raw_store");
+    if (putpixel > 0 && store > 0) {
+        std::printf("%-16s %12.1f %12.1f %8.1f %8s  %-8s %12.1f %8.1f   (against a raw store)\n",
+                    "putpixel", putpixel * 1e9, store * 1e9, putpixel / store, "-", "-",
+                    reporter.seconds("putpixel/ours_shown") * 1e9,
+                    reporter.seconds("putpixel/ours_shown") / store);
+    }
+    const double bar = reporter.seconds("bar_full_page/ours");
+    const double memset = reporter.seconds("memset/full_page");
+    if (bar > 0 && memset > 0) {
+        const double gigabytes = double(kPageBytes) / 1e9;
+        std::printf("\nfull-page bar %.1f GB/s, memset %.1f GB/s on the same page: %.0f%% of "
+                    "memset's bandwidth (target 60%%: %s)\n",
+                    gigabytes / bar, gigabytes / memset, 100 * memset / bar,
+                    memset / bar >= 0.6 ? "met" : "NOT met");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    platform::selectWindowSystem(platform::WindowSystem::Headless);
+    if (initwindow(kWidth, kHeight, "drawing bench") < 0) return 1;
+    setvisualpage(kShownPage);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    registerBenchmarks();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printSummary(reporter);
+    closegraph();
+    return 0;
+}
