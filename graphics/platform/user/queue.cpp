@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -120,31 +121,43 @@ bool MessageQueue::get(MSG* message) {
             guard.unlock();
             if (more) continue;
         }
-        if (takePaint(message)) return true;
-        waitForInput();
+        Clock::time_point next = Clock::time_point::max();
+        if (takePaint(message, &next)) return true;
+        waitForInput(next);
     }
 }
 
-bool MessageQueue::takePaint(MSG* message) {
+bool MessageQueue::takePaint(MSG* message, Clock::time_point* next) {
+    const auto now = Clock::now();
     for (Window* window : windows) {
         if (window->destroyed.load()) continue;
         std::lock_guard guard(window->updateLock);
-        if (window->hasUpdate) {
+        if (!window->hasUpdate) continue;
+        const auto due =
+            std::max(window->updateSince + kBurstGrace, window->lastPaint + kRefreshInterval);
+        if (due <= now) {
+            window->lastPaint = now;
             *message = MSG{window, WM_PAINT, 0, 0, nowMilliseconds(), {0, 0}, 0};
             return true;
         }
+        *next = std::min(*next, due);
     }
     return false;
 }
 
-void MessageQueue::waitForInput() {
+void MessageQueue::waitForInput(Clock::time_point until) {
     pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
     nfds_t count = 1;
     if (backend_ && backend_->eventFd() >= 0) {
         fds[1].fd = backend_->eventFd();
         count = 2;
     }
-    while (poll(fds, count, -1) < 0 && errno == EINTR) {
+    int timeout = -1;
+    if (until != Clock::time_point::max()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
+        timeout = int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+    }
+    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
     }
     std::uint64_t drained;
     while (read(wakeFd_, &drained, sizeof drained) > 0) {

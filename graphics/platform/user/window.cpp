@@ -230,6 +230,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
         }
         window->hasUpdate = true;
         window->update = area;
+        window->updateSince = std::chrono::steady_clock::now();
     }
     window->queue->wake();
     return TRUE;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -46,10 +47,14 @@ struct korvex_window_handle {
     void* native = nullptr;                    // the backend's data
     std::atomic<bool> destroyed{false};
 
-    // Area waiting for WM_PAINT, client coordinates; guarded by updateLock.
+    // Area waiting for WM_PAINT, client coordinates, and when it started waiting; guarded by
+    // updateLock.
     std::mutex updateLock;
     bool hasUpdate = false;
     platform::RECT update{0, 0, 0, 0};
+    std::chrono::steady_clock::time_point updateSince;
+    // When the owner thread last handed out WM_PAINT; owner thread only.
+    std::chrono::steady_clock::time_point lastPaint;
 
     // WS_CAPTION includes the WS_DLGFRAME bit: a caption needs both of its bits.
     bool captionless() const { return (style & platform::WS_CAPTION) != platform::WS_CAPTION; }
@@ -90,8 +95,10 @@ public:
     std::vector<Window*> windows;         // owner thread only
 
 private:
-    bool takePaint(MSG* message);
-    void waitForInput();
+    using Clock = std::chrono::steady_clock;
+    // WM_PAINT for a window whose repaint is due; otherwise lowers `next` to when one falls due.
+    bool takePaint(MSG* message, Clock::time_point* next);
+    void waitForInput(Clock::time_point until);
 
     std::mutex lock_;
     std::deque<MSG> posted_;
@@ -127,6 +134,12 @@ std::unique_ptr<WindowBackend> makeHeadlessBackend(MessageQueue& queue);
 bool showX11MessageBox(const char* text, const char* caption);
 // Screen size for GetSystemMetrics; false without a display.
 bool x11ScreenSize(int* width, int* height);
+
+// Repaint pacing. A window is repainted at most once per screen refresh interval, however many
+// drawing calls invalidate it; the first request after a quiet spell waits a moment so that the
+// rest of the burst (the few calls a key press makes) lands in the same repaint.
+constexpr std::chrono::microseconds kRefreshInterval{16667};
+constexpr std::chrono::microseconds kBurstGrace{1000};
 
 // Frame and caption sizes the library's outer-size arithmetic uses.
 constexpr int kDialogFrame = 3;
