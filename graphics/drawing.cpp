@@ -1,6 +1,7 @@
 // The drawing-call frame: finding the current window, the drawing lock, and the repaint of what
 // a call touched.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "windowdata.h"
@@ -46,8 +47,21 @@ static bool toDevice(RECT* rect) {
     return true;
 }
 
+// A wide pen paints up to half its width beyond the coordinates a figure was given, so the
+// repaint reaches that far too; otherwise the screen would show a thick line thin until the
+// next repaint.
+static void widenForPen(const WindowData& data, RECT* rect) {
+    const long long reach = std::clamp(data.lineSettings.thickness / 2, 0, 1 << 24);
+    auto clampInt = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    rect->left = clampInt(rect->left - reach);
+    rect->top = clampInt(rect->top - reach);
+    rect->right = clampInt(rect->right + reach);
+    rect->bottom = clampInt(rect->bottom + reach);
+}
+
 void RefreshWindow(RECT* rect) {
     WindowData* data = BGI__GetWindowDataPtr();
+    if (rect) widenForPen(*data, rect);
     if (rect && !toDevice(rect)) return;
     if (data->visiblePage == data->drawPage && (data->autoRefresh || !rect))
         InvalidateRect(data->window, rect, FALSE);

@@ -88,11 +88,14 @@ void destroyPages(WindowData& data) {
     ReleaseMutex(data.drawMutex);
 }
 
-// Saving and printing the window's picture are not built yet; the entries say so rather than
-// doing nothing.
-void runMenuCommand(WPARAM) {
-    MessageBoxA(nullptr, "Saving and printing the window's picture are not available yet.",
-                "Korvex", MB_OK);
+// "Save image as..." (command 4) writes this window's visible page, asking for the file name.
+// Printing (commands 1 to 3) is not built yet; its entries say so rather than doing nothing.
+void runMenuCommand(HWND window, WPARAM command) {
+    if (command == 4) {
+        writeimagefile(nullptr, 0, 0, INT_MAX, INT_MAX, false, window);
+        return;
+    }
+    MessageBoxA(nullptr, "Printing the window's picture is not available yet.", "Korvex", MB_OK);
 }
 
 }  // namespace
@@ -132,7 +135,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFFF) >= 1 && (wParam & 0xFFFF) <= 4) {
-                runMenuCommand(wParam & 0xFFFF);
+                runMenuCommand(window, wParam & 0xFFFF);
                 return 0;
             }
             break;

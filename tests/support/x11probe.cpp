@@ -1,6 +1,9 @@
 #include "x11probe.h"
 
-#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
+// gtest comes before Xlib, whose None macro breaks it; sorting would put it after.
+// clang-format off
+#include <gtest/gtest.h>
+// clang-format on
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -10,9 +13,27 @@
 
 #include <chrono>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
+
+// Windows come and go while a test looks at them: a program that ends destroys its window
+// between two requests of a search. Errors on a probe's own connection are therefore expected
+// and show in the calls' results; Xlib's process-wide handler, which by default ends the
+// program, still sees every error of other connections.
+std::mutex probeDisplaysMutex;
+std::multiset<Display*> probeDisplays;  // a closed connection's address may come back
+XErrorHandler handlerBeforeProbes = nullptr;
+
+int tolerateProbeErrors(Display* display, XErrorEvent* error) {
+    {
+        std::lock_guard lock(probeDisplaysMutex);
+        if (probeDisplays.count(display)) return 0;
+    }
+    return handlerBeforeProbes ? handlerBeforeProbes(display, error) : 0;
+}
 
 template <typename Predicate>
 bool waitFor(int waitMs, Predicate predicate) {
@@ -61,11 +82,21 @@ bool Picture::writePpm(const std::string& path) const {
 }
 
 X11Probe::X11Probe() : display_(XOpenDisplay(nullptr)) {
-    if (!display_) ADD_FAILURE() << "no X display: run the X11 tests through ./run test";
+    if (!display_) {
+        ADD_FAILURE() << "no X display: run the X11 tests through ./run test";
+        return;
+    }
+    static std::once_flag installed;
+    std::call_once(installed, [] { handlerBeforeProbes = XSetErrorHandler(tolerateProbeErrors); });
+    std::lock_guard lock(probeDisplaysMutex);
+    probeDisplays.insert(display_);
 }
 
 X11Probe::~X11Probe() {
-    if (display_) XCloseDisplay(display_);
+    if (!display_) return;
+    XCloseDisplay(display_);
+    std::lock_guard lock(probeDisplaysMutex);
+    probeDisplays.erase(probeDisplays.find(display_));
 }
 
 unsigned long X11Probe::findWindow(const std::string& title, int waitMs) {
@@ -132,6 +163,19 @@ void X11Probe::tap(unsigned long keysym, bool shift) {
     XSync(display_, False);
 }
 
+void X11Probe::tapAll(const std::vector<unsigned long>& keysyms) {
+    std::vector<KeyCode> codes;
+    for (unsigned long keysym : keysyms) {
+        codes.push_back(keycodeFor(keysym));  // a new mapping is settled before any key goes
+        ASSERT_NE(codes.back(), 0) << "no key code for keysym " << keysym;
+    }
+    for (KeyCode code : codes) {
+        XTestFakeKeyEvent(display_, code, True, 0);
+        XTestFakeKeyEvent(display_, code, False, 0);
+    }
+    XSync(display_, False);
+}
+
 std::uint32_t X11Probe::pixel(unsigned long window, int x, int y) {
     XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;
@@ -142,8 +186,8 @@ std::uint32_t X11Probe::pixel(unsigned long window, int x, int y) {
 
 Picture X11Probe::picture(unsigned long window, int x, int y, int width, int height) {
     Picture picture;
-    XImage* image = XGetImage(display_, window, x, y, unsigned(width), unsigned(height), AllPlanes,
-                              ZPixmap);
+    XImage* image =
+        XGetImage(display_, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image) return picture;
     picture = Picture{x, y, width, height, {}};
     picture.pixels.reserve(std::size_t(width) * std::size_t(height));

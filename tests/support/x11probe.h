@@ -38,6 +38,9 @@ public:
     // Presses and releases the key that types `keysym` (with Shift when `shift`). A keysym that
     // no key has yet is mapped onto a spare key code first.
     void tap(unsigned long keysym, bool shift = false);
+    // Presses and releases each key in turn and sends them all at once, so that they arrive
+    // together as a fast typist's keys do.
+    void tapAll(const std::vector<unsigned long>& keysyms);
 
     // The pixel at (x, y) of the window, 0x00RRGGBB.
     std::uint32_t pixel(unsigned long window, int x, int y);

@@ -2,10 +2,10 @@
 // go in through XTest, its window's picture is read back and checked, and so is how it ends.
 // Relies on VARN_PATH (the game's executable) and on a display in $DISPLAY (./run test starts a
 // private Xvfb). Text is antialiased, so text is found as ink of a colour blended with white.
-#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
-
-#include <X11/keysym.h>
+#include <X11/keysym.h>  // key names only; no Xlib macros that would break gtest
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +46,8 @@ constexpr Box kBanner{220, 200, 420, 260};
 constexpr Box kBannerCredit{100, 300, 500, 340};
 
 // Whether `pixel` is `colour` laid over white with at least half coverage: every channel
-// must tell the same coverage, so the colours the game uses never pass for one another.
+// must tell the same coverage, so the colours the game uses never pass for one another (none
+// of them has a channel at full strength, which would tell nothing).
 bool inkOf(std::uint32_t pixel, std::uint32_t colour) {
     double coverage[3];
     for (int channel = 0; channel < 3; ++channel) {
@@ -159,16 +160,31 @@ bool allWhite(const Picture& picture, Box box) {
     return true;
 }
 
+bool boardDrawn(const Picture& picture) {
+    for (int at : kGridLines)
+        for (bool vertical : {true, false})
+            if (gridLine(picture, at, vertical).colour == 0) return false;
+    return inkIn(picture, kStartCredit, kBlue) > 0;
+}
+
 // One run of the game: a child process, its window, and the keys typed into it.
 class VarnGame {
 public:
     explicit VarnGame(X11Probe& probe) : probe_(probe) {
+        const pid_t parent = getpid();
         pid_ = fork();
         if (pid_ == 0) {
+            // A test process that is killed takes the game with it: an orphaned game would keep
+            // the test's output open and hold up whoever reads it.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             execl(VARN_PATH, VARN_PATH, static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (pid_ < 0) return;
+        if (pid_ < 0) {
+            ended_ = true;
+            return;
+        }
         window_ = probe_.findWindow("Varn");
         // Keys go to the focused window, and the game takes the focus once its window is mapped.
         if (window_ && !probe_.waitForFocus(window_)) window_ = 0;
@@ -208,12 +224,15 @@ public:
     }
     const Picture& lastPicture() const { return last_; }
 
-    bool running() { return !ended_ && waitpid(pid_, &status_, WNOHANG) == 0; }
+    bool running() {
+        if (!ended_ && waitpid(pid_, &status_, WNOHANG) != 0) ended_ = true;
+        return !ended_;
+    }
 
     // How the process ended, or that it had not within `limit` (it is killed then).
     std::string ending(std::chrono::milliseconds limit = 3000ms) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (waitpid(pid_, &status_, WNOHANG) == 0) {
+        while (running()) {
             if (std::chrono::steady_clock::now() > deadline) {
                 kill(pid_, SIGKILL);
                 waitpid(pid_, nullptr, 0);
@@ -222,7 +241,6 @@ public:
             }
             std::this_thread::sleep_for(10ms);
         }
-        ended_ = true;
         if (WIFEXITED(status_)) return "exit " + std::to_string(WEXITSTATUS(status_));
         return "signal " + std::to_string(WTERMSIG(status_));
     }
@@ -252,16 +270,36 @@ protected:
         return *game_;
     }
 
+    // Starts a game and its play: the first key, a space, brings X's cursor to the top left.
+    VarnGame& startPlay() {
+        VarnGame& game = start();
+        if (game.window() == 0) return game;
+        EXPECT_TRUE(game.waitFor(boardDrawn));
+        game.press(XK_space);
+        EXPECT_TRUE(game.waitFor([](const Picture& p) { return showsX(p, {0, 0}); }));
+        return game;
+    }
+
+    // Plays moves[turn] (X on even turns) with the arrow keys from the top-left cell and a
+    // space. It waits for the mark and, while play goes on, for the next player's cursor to
+    // appear in the top-left cell, which must stay empty until the last move: so every key has
+    // been played before the next is typed, and a failure names the move that went wrong.
+    void playMove(VarnGame& game, const std::vector<Cell>& moves, std::size_t turn) {
+        const Cell cell = moves[turn];
+        const bool isX = turn % 2 == 0;
+        const bool last = turn + 1 == moves.size();
+        SCOPED_TRACE("turn " + std::to_string(turn) + " at column " + std::to_string(cell.column) +
+                     ", row " + std::to_string(cell.row));
+        game.place(cell);
+        ASSERT_TRUE(game.waitFor([&](const Picture& p) {
+            if (!(isX ? showsX(p, cell) : showsO(p, cell))) return false;
+            return last || (isX ? showsO(p, {0, 0}) : showsX(p, {0, 0}));
+        }));
+    }
+
     X11Probe probe_;
     std::unique_ptr<VarnGame> game_;
 };
-
-bool boardDrawn(const Picture& picture) {
-    for (int at : kGridLines)
-        for (bool vertical : {true, false})
-            if (gridLine(picture, at, vertical).colour == 0) return false;
-    return inkIn(picture, kStartCredit, kBlue) > 0;
-}
 
 }  // namespace
 
@@ -297,13 +335,8 @@ TEST_F(Varn, StartsOnAWhiteBoardWithTheDashedGridAndTheCredit) {
 }
 
 TEST_F(Varn, TheCursorIsARedDottedXThatLeavesItsCellErased) {
-    VarnGame& game = start();
+    VarnGame& game = startPlay();
     ASSERT_NE(game.window(), 0u);
-    ASSERT_TRUE(game.waitFor(boardDrawn));
-    EXPECT_TRUE(blank(game.lastPicture(), {0, 0}));
-
-    game.press(XK_space);  // the first key only starts play
-    ASSERT_TRUE(game.waitFor([](const Picture& p) { return showsX(p, {0, 0}); }));
     EXPECT_TRUE(diagonalBroken(game.lastPicture(), {0, 0}, 1));
     EXPECT_TRUE(diagonalBroken(game.lastPicture(), {0, 0}, -1));
 
@@ -326,23 +359,23 @@ TEST_F(Varn, TheCursorIsARedDottedXThatLeavesItsCellErased) {
 }
 
 TEST_F(Varn, PlayerTwosCursorIsACyanOThatStartsOverThePlacedX) {
-    VarnGame& game = start();
+    VarnGame& game = startPlay();
     ASSERT_NE(game.window(), 0u);
-    game.press(XK_space);
     game.press(XK_space);  // X placed in the top-left cell
     ASSERT_TRUE(game.waitFor([](const Picture& p) {
         return showsO(p, {0, 0}) && showsX(p, {0, 0});
     })) << "O's cursor starts at the top left, drawn over the placed X";
 
-    // A space on an occupied cell places nothing: the same player keeps moving.
+    // A space on an occupied cell places nothing: the same player steers on, here with the
+    // capitals, which are typed characters like the space.
     game.press(XK_space);
-    game.press(XK_Right);
+    game.press(XK_M, true);
     ASSERT_TRUE(game.waitFor([](const Picture& p) {
         return showsO(p, {1, 0}) && holdsX(p, {0, 0});
     })) << "O moves on and the cell it leaves shows the X alone";
 
     game.press(XK_space);  // O placed; X's cursor is back at the top left, over its own mark
-    game.press(XK_Down);
+    game.press(XK_P, true);
     EXPECT_TRUE(game.waitFor([](const Picture& p) {
         return showsX(p, {0, 1}) && holdsX(p, {0, 0}) && holdsO(p, {1, 0});
     }));
@@ -352,34 +385,26 @@ TEST_F(Varn, PlayerTwosCursorIsACyanOThatStartsOverThePlacedX) {
 TEST_F(Varn, AWinShowsTheBannerInTheWinnersColourAndTheNextKeyEnds) {
     struct Case {
         const char* name;
-        std::vector<Cell> moves;  // alternately X and O, X first
+        std::vector<Cell> moves;  // alternately X and O, X first; none in the top-left cell
         std::uint32_t winner;
     } cases[] = {
         // X down the first column; O in the middle column, one short of four.
-        {"X wins a column", {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}, {0, 3}}, kRed},
-        // O along the bottom row, clear of both banner boxes; X scattered, never four.
-        {"O wins a row",
-         {{0, 0}, {0, 4}, {1, 0}, {1, 4}, {3, 0}, {2, 4}, {4, 2}, {3, 4}},
-         kCyan},
+        {"X wins a column", {{0, 1}, {2, 1}, {0, 2}, {2, 2}, {0, 3}, {2, 3}, {0, 4}}, kRed},
+        // O along the bottom row, clear of both banner boxes; X never has four.
+        {"O wins a row", {{1, 0}, {0, 4}, {3, 0}, {1, 4}, {4, 2}, {2, 4}, {4, 0}, {3, 4}}, kCyan},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        VarnGame& game = start();
+        VarnGame& game = startPlay();
         ASSERT_NE(game.window(), 0u);
-        game.press(XK_space);
         for (std::size_t turn = 0; turn < c.moves.size(); ++turn) {
-            const Cell cell = c.moves[turn];
-            const bool isX = turn % 2 == 0;
             if (turn + 1 == c.moves.size()) {
-                // Nothing of the winner's colour is in the banner's place before the last mark.
-                ASSERT_TRUE(game.waitFor([&](const Picture& p) { return !p.pixels.empty(); }));
+                // Nothing of the banner's colours is in its place before the winning move.
                 EXPECT_EQ(inkIn(game.lastPicture(), kBanner, c.winner), 0);
                 EXPECT_EQ(inkIn(game.lastPicture(), kBannerCredit, kGreen, true), 0);
             }
-            game.place(cell);
-            ASSERT_TRUE(game.waitFor([&](const Picture& p) {
-                return isX ? showsX(p, cell) : showsO(p, cell);
-            })) << "turn " << turn;
+            playMove(game, c.moves, turn);
+            if (HasFatalFailure()) return;
         }
         ASSERT_TRUE(game.waitFor([&](const Picture& p) {
             return inkIn(p, kBanner, c.winner) >= 100 &&
@@ -403,17 +428,16 @@ TEST_F(Varn, AFullBoardWithoutFourInARowIsADrawAndTheNextKeyEnds) {
         for (int column = 0; column < 5; ++column)
             (rows[row][column] == 'X' ? xs : os).push_back({column, row});
     ASSERT_EQ(xs.size(), 13u);
+    std::rotate(xs.begin(), xs.begin() + 1, xs.end());  // the top-left cell is filled last
+    std::vector<Cell> moves;
+    for (std::size_t turn = 0; turn < 25; ++turn)
+        moves.push_back(turn % 2 == 0 ? xs[turn / 2] : os[turn / 2]);
 
-    VarnGame& game = start();
+    VarnGame& game = startPlay();
     ASSERT_NE(game.window(), 0u);
-    game.press(XK_space);
-    for (std::size_t turn = 0; turn < 25; ++turn) {
-        const bool isX = turn % 2 == 0;
-        const Cell cell = isX ? xs[turn / 2] : os[turn / 2];
-        game.place(cell);
-        ASSERT_TRUE(game.waitFor([&](const Picture& p) {
-            return isX ? showsX(p, cell) : showsO(p, cell);
-        })) << "turn " << turn;
+    for (std::size_t turn = 0; turn < moves.size(); ++turn) {
+        playMove(game, moves, turn);
+        if (HasFatalFailure()) return;
     }
     // Each cell is left holding its own mark, whatever cursors passed over it.
     EXPECT_TRUE(game.waitFor([&](const Picture& p) {
@@ -429,13 +453,27 @@ TEST_F(Varn, AFullBoardWithoutFourInARowIsADrawAndTheNextKeyEnds) {
     EXPECT_EQ(game.ending(), "exit 0");
 }
 
+TEST_F(Varn, KeysTypedInOneBurstArePlayedInTheOrderTyped) {
+    // A quick player's keys reach the game together; an arrow typed right after a space still
+    // comes after it. Start, X top left, O to its right, X below it, O two to the right.
+    VarnGame& game = start();
+    ASSERT_NE(game.window(), 0u);
+    ASSERT_TRUE(game.waitFor(boardDrawn));
+    probe_.tapAll(
+        {XK_space, XK_space, XK_Right, XK_space, XK_Down, XK_space, XK_Right, XK_Right, XK_space});
+    EXPECT_TRUE(game.waitFor([](const Picture& p) {
+        return showsX(p, {0, 0}) && holdsO(p, {1, 0}) && holdsX(p, {0, 1}) && holdsO(p, {2, 0}) &&
+               blank(p, {1, 1}) && blank(p, {3, 0});
+    }));
+}
+
 TEST_F(Varn, EnterAsTheFirstKeySkipsPlay) {
     VarnGame& game = start();
     ASSERT_NE(game.window(), 0u);
     ASSERT_TRUE(game.waitFor(boardDrawn));
     game.press(XK_Return);
-    EXPECT_FALSE(game.waitFor([](const Picture& p) { return !blank(p, {0, 0}); }, 300ms))
-        << "no cursor is drawn";
+    const auto cursorShown = [](const Picture& p) { return !blank(p, {0, 0}); };
+    EXPECT_FALSE(game.waitFor(cursorShown, 300ms)) << "no cursor is drawn";
     EXPECT_TRUE(game.running());
 
     game.press(XK_space);  // would place an X if play had started
@@ -443,16 +481,11 @@ TEST_F(Varn, EnterAsTheFirstKeySkipsPlay) {
 }
 
 TEST_F(Varn, ClosingTheWindowEndsTheGame) {
-    for (bool started : {false, true}) {
-        SCOPED_TRACE(started ? "during a turn" : "before the first key");
-        VarnGame& game = start();
+    for (bool playing : {false, true}) {
+        SCOPED_TRACE(playing ? "during a turn" : "before the first key");
+        VarnGame& game = playing ? startPlay() : start();
         ASSERT_NE(game.window(), 0u);
-        if (started) {
-            game.press(XK_space);
-            ASSERT_TRUE(game.waitFor([](const Picture& p) { return showsX(p, {0, 0}); }));
-        } else {
-            ASSERT_TRUE(game.waitFor(boardDrawn));
-        }
+        ASSERT_TRUE(game.waitFor(boardDrawn));
         probe_.requestClose(game.window());
         EXPECT_EQ(game.ending(), "exit 0");
     }

@@ -108,11 +108,12 @@ TEST(X11Close, TheCloseButtonEndsTheProgramOnlyWhenAskedTo) {
     EXPECT_EQ(ends.status, 0);
 
     const ChildResult stays = runInChild([] {
-        initwindow(120, 80, "Korvex stays", 0, 0, false, false);
+        const int number = initwindow(120, 80, "Korvex stays", 0, 0, false, false);
         closeSoon("Korvex stays");
         std::this_thread::sleep_for(500ms);
         X11Probe probe;
-        std::exit(probe.findWindow("Korvex stays", 0) != 0 && getcurrentwindow() == 0 ? 7 : 8);
+        std::exit(probe.findWindow("Korvex stays", 0) != 0 && getcurrentwindow() == number ? 7
+                                                                                     : 8);
     });
     EXPECT_TRUE(stays.exited);
     EXPECT_EQ(stays.status, 7);

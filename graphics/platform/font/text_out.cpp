@@ -67,12 +67,13 @@ struct Baseline {
     PointF at(double along, double across) const {
         return {start.x + along * cosine + across * sine, start.y - along * sine + across * cosine};
     }
-    // The band between two distances along the baseline and two across it.
-    void fill(const raster::Canvas& canvas, double along0, double along1, double across0,
-              double across1, std::uint32_t pixel) const {
+    // The band between two distances along the baseline and two across it; the pixels set, when
+    // they form a box.
+    raster::ClipBox fill(const raster::Canvas& canvas, double along0, double along1, double across0,
+                         double across1, std::uint32_t pixel) const {
         const PointF corners[4] = {at(along0, across0), at(along1, across0), at(along1, across1),
                                    at(along0, across1)};
-        fillQuad(canvas, corners, pixel);
+        return fillQuad(canvas, corners, pixel);
     }
 };
 
@@ -80,21 +81,23 @@ void drawRun(HDC dc, Font& font, const Baseline& baseline, const char* text, int
              long long width) {
     const raster::Canvas canvas(*dc);
     if (canvas.empty()) return;
-    const bool monochrome = dc->bitmap->bitsPerPixel() == 1;
     const FontMetrics& metrics = font.metrics();
-    if (dc->bkMode == OPAQUE)
-        baseline.fill(canvas, 0, double(width), -metrics.ascent, metrics.descent,
-                      canvas.pixelFor(dc->bkColor));
-
     const std::uint32_t ink = canvas.pixelFor(dc->textColor);
+    MaskBlender blender(canvas, dc->bitmap->bitsPerPixel() == 1, ink);
+    if (dc->bkMode == OPAQUE) {
+        const std::uint32_t background = canvas.pixelFor(dc->bkColor);
+        blender.overBackground(
+            baseline.fill(canvas, 0, double(width), -metrics.ascent, metrics.descent, background),
+            background);
+    }
+
     long long pen = 0;
     for (int i = 0; i < length; ++i) {
         const Glyph& glyph = font.glyph(static_cast<unsigned char>(text[i]));
         if (glyph.width > 0) {
             const PointF origin = baseline.at(double(pen), 0);
-            blendMask(canvas, monochrome, std::llround(origin.x) + glyph.left,
-                      std::llround(origin.y) - glyph.top, glyph.width, glyph.height,
-                      font.coverage(glyph), ink);
+            blender.blend(std::llround(origin.x) + glyph.left, std::llround(origin.y) - glyph.top,
+                          glyph.width, glyph.height, font.coverage(glyph));
         }
         pen += glyph.advance;
     }

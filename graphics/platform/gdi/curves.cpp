@@ -10,6 +10,19 @@
 
 namespace platform::raster {
 
+EllipseRows::EllipseRows(i64 centreX2, i64 centreY2, i64 width, i64 height)
+    : centreX2_(centreX2),
+      centreY2_(centreY2),
+      width_(width),
+      height_(height),
+      exact_(width > 0 && height > 0 && width <= exactSize && height <= exactSize),
+      middle_(i64(ceilDiv(centreX2 - 1, 2))) {
+    if (exact_) {
+        widthSquared_ = width * width;
+        heightSquared_ = height * height;
+    }
+}
+
 bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
     const i64 rise = std::llabs(2 * y + 1 - centreY2_);
     if (width_ <= 0 || rise >= height_) return false;
@@ -18,9 +31,38 @@ bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
                          std::sqrt(double(height_ - rise) * double(height_ + rise)) /
                          double(height_);
     const double centre = double(centreX2_ - 1);
-    lo = i64(std::floor((centre - reach) / 2)) + 1;
-    hi = i64(std::ceil((centre + reach) / 2)) - 1;
-    return lo <= hi;
+    hi = i64(ceilOf((centre + reach) / 2)) - 1;
+    if (!exact_) {
+        lo = i64(floorOf((centre - reach) / 2)) + 1;
+        return lo <= hi;
+    }
+    // The root is within a pixel; the exact test settles the end, and symmetry gives the other.
+    const i64 limit = limitAt(rise);
+    hi = std::max(hi, middle_);
+    while (hi > middle_ && !inside(hi, limit)) --hi;
+    while (inside(hi + 1, limit)) ++hi;
+    if (!inside(hi, limit)) return false;
+    lo = centreX2_ - 1 - hi;
+    return true;
+}
+
+// Inline: it runs once a row, and a call would cost as much as its tests.
+[[gnu::always_inline]] inline bool EllipseRows::spanNear(i64 y, i64& lo, i64& hi) const {
+    const i64 rise = std::llabs(2 * y + 1 - centreY2_);
+    if (!exact_ || rise >= height_ || hi <= middle_ || hi > middle_ + width_)
+        return span(y, lo, hi);
+    // Right of the centre the inside pixels of a row are a prefix, so the four tests below read
+    // as 1..10, 1110, 1100 or 1000 when the end moved by at most one pixel; anything else goes
+    // the long way. Fixed tests instead of a walk keep the branches predictable.
+    const i64 limit = limitAt(rise);
+    const bool before = inside(hi - 1, limit);
+    const bool at = inside(hi, limit);
+    const bool after = inside(hi + 1, limit);
+    const bool beyond = inside(hi + 2, limit);
+    if (!before || beyond) return span(y, lo, hi);
+    hi += at + after - 1;
+    lo = centreX2_ - 1 - hi;
+    return true;
 }
 
 void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
@@ -30,28 +72,56 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
     const i64 end = std::min<i64>(box.bottom, clip.bottom);
     if (first >= end) return;
     const EllipseRows rows(box);
+    const Paint* edge = border ? border : interior;
+
+    // Row y and row mirror - y hold the same pixels, and so do their neighbours: each pair is
+    // worked out once, from its upper row u, and painted on both rows that are visible.
+    const i64 mirror = box.top + box.bottom - 1;
+    const auto upper = [mirror](i64 y) { return std::min(y, mirror - y); };
+    const i64 from = std::min(upper(first), upper(end - 1));
+    const i64 to = upper(std::clamp(i64(floorDiv(mirror, 2)), first, end - 1));
+
+    // The upper rows from - 1 .. to + 1, each from its neighbour, before any pixel is painted.
     struct Row {
         i64 lo = 1;
         i64 hi = 0;  // empty
-    } above, here, below;
-    rows.span(first - 1, above.lo, above.hi);
-    rows.span(first, here.lo, here.hi);
-    for (i64 y = first; y < end; ++y, above = here, here = below) {
-        below = Row{};
-        rows.span(y + 1, below.lo, below.hi);
-        if (here.lo > here.hi) continue;
-        // Interior: pixels whose four neighbours are inside too.
-        const i64 innerLo = std::max({here.lo + 1, above.lo, below.lo});
-        const i64 innerHi = std::min({here.hi - 1, above.hi, below.hi});
-        const Paint* edge = border ? border : interior;
-        if (innerLo > innerHi) {
-            if (edge) canvas.fill(int(y), here.lo, here.hi + 1, *edge);
-            continue;
+        bool empty() const { return lo > hi; }
+    };
+    thread_local std::vector<Row> upperRows;
+    upperRows.resize(std::size_t(to - from + 3));
+    i64 guess = 0;
+    for (std::size_t i = 0; i < upperRows.size(); ++i) {
+        i64 lo = 1, hi = guess;
+        if (rows.spanNear(from - 1 + i64(i), lo, hi)) {
+            upperRows[i] = {lo, hi};
+            guess = hi;
+        } else {
+            upperRows[i] = {};
         }
-        if (interior) canvas.fill(int(y), innerLo, innerHi + 1, *interior);
-        if (edge) {
-            canvas.fill(int(y), here.lo, innerLo, *edge);
-            canvas.fill(int(y), innerHi + 1, here.hi + 1, *edge);
+    }
+
+    const Paint none;
+    const SpanPainter paintInterior(canvas, interior ? *interior : none);
+    const SpanPainter paintEdge(canvas, edge ? *edge : none);
+    const Row* const upperEnd = upperRows.data() + upperRows.size() - 1;
+    i64 u = from;
+    for (const Row* here = upperRows.data() + 1; here != upperEnd; ++here, ++u) {
+        if (here->empty()) continue;
+        // Interior: pixels whose four neighbours are inside too.
+        const i64 innerLo = std::max({here->lo + 1, here[-1].lo, here[1].lo});
+        const i64 innerHi = std::min({here->hi - 1, here[-1].hi, here[1].hi});
+        const i64 lo = here->lo, hi = here->hi;
+        for (const i64 y : {u, mirror - u}) {
+            if (y < first || y >= end || (y != u && y == mirror - y)) continue;
+            if (innerLo > innerHi) {
+                if (edge) paintEdge(int(y), lo, hi + 1);
+                continue;
+            }
+            if (interior) paintInterior(int(y), innerLo, innerHi + 1);
+            if (edge) {
+                paintEdge(int(y), lo, innerLo);
+                paintEdge(int(y), innerHi + 1, hi + 1);
+            }
         }
     }
 }

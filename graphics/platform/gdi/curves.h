@@ -28,17 +28,33 @@ public:
         : EllipseRows(box.left + box.right, box.top + box.bottom, box.width(), box.height()) {}
     // The ellipse with centre (centreX2 / 2, centreY2 / 2) in box-edge coordinates and these
     // axis lengths: the box's ellipse grown or shrunk about its centre.
-    EllipseRows(i64 centreX2, i64 centreY2, i64 width, i64 height)
-        : centreX2_(centreX2), centreY2_(centreY2), width_(width), height_(height) {}
+    EllipseRows(i64 centreX2, i64 centreY2, i64 width, i64 height);
     SpanSet operator()(i64 y) const {
         i64 lo = 0, hi = 0;
         return span(y, lo, hi) ? SpanSet::of(lo, hi) : SpanSet{};
     }
     // The row's pixels lo..hi; false when the row misses the ellipse.
     bool span(i64 y, i64& lo, i64& hi) const;
+    // The same, with `hi` holding on entry the right end of a neighbouring row: where the ends
+    // lie a few pixels apart, stepping from there costs less than a square root.
+    bool spanNear(i64 y, i64& lo, i64& hi) const;
 
 private:
+    // Below this size in pixels the rows are settled by exact integer tests, every product
+    // staying under 2^62; larger ellipses keep the floating-point answer alone.
+    static constexpr i64 exactSize = i64(1) << 15;
+
+    // Whether the centre of pixel x lies inside, on the row whose `limit` is w^2 (h^2 - rise^2).
+    bool inside(i64 x, i64 limit) const {
+        const i64 p = 2 * x + 1 - centreX2_;
+        return p * p * heightSquared_ < limit;
+    }
+    i64 limitAt(i64 rise) const { return widthSquared_ * (heightSquared_ - rise * rise); }
+
     i64 centreX2_, centreY2_, width_, height_;
+    bool exact_;
+    i64 widthSquared_ = 0, heightSquared_ = 0;
+    i64 middle_;  // the leftmost pixel whose centre is not left of the centre
 };
 
 // A whole ellipse row by row without span sets, for the common outline and fill: the interior

@@ -71,7 +71,11 @@ HGDIOBJ GetStockObject(int which) {
     static Pen* whitePen = stockPen(RGB(255, 255, 255), PS_SOLID);
     static Pen* blackPen = stockPen(RGB(0, 0, 0), PS_SOLID);
     static Pen* nullPen = stockPen(0, PS_NULL);
-    static Palette* defaultPalette = makeStock(new Palette);
+    static Palette* defaultPalette = [] {
+        auto* palette = makeStock(new Palette);
+        palette->entries = staticPaletteEntries();
+        return palette;
+    }();
     switch (which) {
         case WHITE_BRUSH: return white;
         case BLACK_BRUSH: return black;
@@ -91,6 +95,7 @@ HDC CreateCompatibleDC(HDC) {
     swapInto(dc->pen, static_cast<Pen*>(GetStockObject(BLACK_PEN)));
     swapInto(dc->brush, static_cast<Brush*>(GetStockObject(WHITE_BRUSH)));
     swapInto(dc->font, defaultFont());
+    swapInto(dc->palette, static_cast<Palette*>(GetStockObject(DEFAULT_PALETTE)));
     return dc;
 }
 
@@ -103,6 +108,7 @@ BOOL DeleteDC(HDC dc) {
     drop(dc->pen);
     drop(dc->brush);
     drop(dc->font);
+    drop(dc->palette);
     delete dc;
     return TRUE;
 }
@@ -151,7 +157,7 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
         case OBJ_PEN: return dc->pen;
         case OBJ_BRUSH: return dc->brush;
         case OBJ_BITMAP: return dc->bitmap;
-        case OBJ_PAL: return GetStockObject(DEFAULT_PALETTE);
+        case OBJ_PAL: return dc->palette ? dc->palette : GetStockObject(DEFAULT_PALETTE);
         default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
     }
 }

@@ -1,8 +1,18 @@
-// Flood fill to a border colour. A scanline fill with an explicit stack of row runs: each run
-// found is painted at once with the brush and its neighbouring rows are searched for the runs
-// it touches. Whether a pixel still needs filling is read from a bitmap of visited pixels, not
-// from the page, so a brush of any colour or pattern, or an exclusive-or mix, cannot make the
-// walk revisit or stop early. Work and memory are bounded by the clip box.
+// Flood fill to a border colour. A scanline fill with an explicit stack of row ranges to search:
+// each run found is grown to the border both ways, painted at once with the brush, and the rows
+// next to it are searched over its width. Whether a pixel still needs filling is read from a
+// bitmap of visited pixels, not from the page, so a brush of any colour or pattern, or an
+// exclusive-or mix, cannot make the walk revisit or stop early. Work and memory are bounded by
+// the clip box.
+//
+// Runs are marked whole, from border to border, so a pixel not yet visited still has the colour
+// it had before the fill, and a run grows by reading the page alone. A seed remembers the run it
+// came from, so the row behind is searched again only where the new run reaches past that one
+// (Heckbert's seed fill). The fill costs about what reading and painting the area cost.
+#include <algorithm>
+#include <bit>
+#include <climits>
+#include <cwchar>
 #include <vector>
 
 #include "raster.h"
@@ -13,34 +23,100 @@ using namespace raster;
 
 namespace {
 
-struct Seed {
-    int y;
-    int left;  // search left <= x <= right of row y
-    int right;
-};
+// The first x in [x, end) whose pixel is `stop`, or end. A pixel is a 32-bit word, as a wide
+// character is on Linux: the C library's search for one, tuned for each processor, finds the
+// border several times faster than a loop would.
+int findStop(const std::uint32_t* row, int x, int end, std::uint32_t stop) {
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    if (x >= end) return end;
+    const auto* from = reinterpret_cast<const wchar_t*>(row + x);
+    const wchar_t* found = std::wmemchr(from, wchar_t(stop), std::size_t(end - x));
+    return found ? x + int(found - from) : end;
+}
 
+// The first x of the run of non-`stop` pixels that ends just before x, no further left than
+// `begin`. Runs seldom reach far to the left of where they are found, so a plain walk serves.
+int runStart(const std::uint32_t* row, int begin, int x, std::uint32_t stop) {
+    while (x > begin && row[x - 1] != stop) --x;
+    return x;
+}
+
+// The first x in [x, end) whose pixel is not `stop`, or end.
+int skipStops(const std::uint32_t* row, int x, int end, std::uint32_t stop) {
+    while (x < end && row[x] == stop) ++x;
+    return x;
+}
+
+// One bit a pixel of the clip box, rows starting on word boundaries. The bitmap is kept by the
+// thread between fills, and each row carries the number of the fill that last wrote it: a row
+// of an earlier fill reads as unvisited and is cleared when first marked, so a fill pays for
+// the rows it reaches, not for the whole clip box.
 class Visited {
 public:
-    Visited(const ClipBox& clip)
-        : clip_(clip),
-          width_(std::size_t(clip.right - clip.left)),
-          bits_((width_ * std::size_t(clip.bottom - clip.top) + 63) / 64, 0) {}
-    bool test(int x, int y) const {
-        const std::size_t i = index(x, y);
-        return bits_[i / 64] >> (i % 64) & 1;
+    void start(const ClipBox& clip) {
+        const std::size_t words = std::size_t(clip.right - clip.left + 63) / 64;
+        const std::size_t rows = std::size_t(clip.bottom - clip.top);
+        if (words != words_ || rows != fill_.size() || ++current_ == 0) {
+            bits_.resize(words * rows);
+            fill_.assign(rows, 0);
+            current_ = 1;
+        }
+        left_ = clip.left;
+        top_ = clip.top;
+        words_ = words;
     }
-    void set(int x, int y) {
-        const std::size_t i = index(x, y);
-        bits_[i / 64] |= std::uint64_t(1) << (i % 64);
+
+    // Marks from <= x <= to of row y.
+    void mark(int y, int from, int to) {
+        std::uint64_t* row = bits_.data() + std::size_t(y - top_) * words_;
+        if (fill_[std::size_t(y - top_)] != current_) {
+            std::fill(row, row + words_, 0);
+            fill_[std::size_t(y - top_)] = current_;
+        }
+        const std::size_t first = std::size_t(from - left_), last = std::size_t(to - left_);
+        const std::uint64_t all = ~std::uint64_t(0);
+        const std::uint64_t head = all << (first % 64), tail = all >> (63 - last % 64);
+        if (first / 64 == last / 64) {
+            row[first / 64] |= head & tail;
+            return;
+        }
+        row[first / 64] |= head;
+        for (std::size_t w = first / 64 + 1; w < last / 64; ++w) row[w] = all;
+        row[last / 64] |= tail;
+    }
+
+    // The first x in [x, end) of row y not yet visited, or end.
+    int nextOpen(int y, int x, int end) const {
+        if (fill_[std::size_t(y - top_)] != current_) return x;
+        const std::uint64_t* row = bits_.data() + std::size_t(y - top_) * words_;
+        std::size_t i = std::size_t(x - left_);
+        const std::size_t stop = std::size_t(end - left_);
+        while (i < stop) {
+            const std::uint64_t open = ~row[i / 64] >> (i % 64);
+            if (open) return std::min(end, left_ + int(i + std::size_t(std::countr_zero(open))));
+            i = (i / 64 + 1) * 64;
+        }
+        return end;
     }
 
 private:
-    std::size_t index(int x, int y) const {
-        return std::size_t(y - clip_.top) * width_ + std::size_t(x - clip_.left);
-    }
-    ClipBox clip_;
-    std::size_t width_;
+    int left_ = 0;
+    int top_ = 0;
+    std::size_t words_ = 0;
     std::vector<std::uint64_t> bits_;
+    std::vector<std::uint32_t> fill_;  // per row, the fill that last marked it
+    std::uint32_t current_ = 0;
+};
+
+// A stretch of row y to search, reached from row y - direction, whose run there spans
+// parentLeft..parentRight (empty for the first seed).
+struct Seed {
+    int y;
+    int left;  // search left <= x <= right
+    int right;
+    int direction;
+    int parentLeft;
+    int parentRight;
 };
 
 }  // namespace
@@ -58,24 +134,65 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF border) {
     if (!dc->brush || dc->brush->style == BS_NULL) return TRUE;
 
     const Paint paint = brushPaint(*dc, *dc->brush, canvas);
-    Visited visited(clip);
-    auto open = [&](int px, int py) { return !visited.test(px, py) && canvas.row(py)[px] != stop; };
-    std::vector<Seed> stack{{int(startY), int(startX), int(startX)}};
-    while (!stack.empty()) {
-        const Seed seed = stack.back();
-        stack.pop_back();
-        for (int px = seed.left; px <= seed.right; ++px) {
-            if (!open(px, seed.y)) continue;
-            // Grow the run both ways, mark and paint it, then look above and below it.
-            int left = px;
-            int right = px;
-            while (left > clip.left && open(left - 1, seed.y)) --left;
-            while (right + 1 < clip.right && open(right + 1, seed.y)) ++right;
-            for (int i = left; i <= right; ++i) visited.set(i, seed.y);
-            canvas.fill(seed.y, left, right + 1, paint);
-            if (seed.y > clip.top) stack.push_back({seed.y - 1, left, right});
-            if (seed.y + 1 < clip.bottom) stack.push_back({seed.y + 1, left, right});
-            px = right;
+    const SpanPainter painter(canvas, paint);
+    // Kept by the thread so that repeated fills do not allocate.
+    thread_local Visited visited;
+    thread_local std::vector<Seed> stack;
+    visited.start(clip);
+    stack.clear();
+    // Seeds are built in place: a seed handed over whole is written and read back in pieces of
+    // different sizes, which the processor cannot forward and waits for.
+    const auto push = [&](int row, int left, int right, int direction, int fromLeft, int fromRight) {
+        if (row >= clip.top && row < clip.bottom && left <= right)
+            stack.emplace_back(row, left, right, direction, fromLeft, fromRight);
+    };
+    // The search ahead of the last run found is carried straight on to the next row rather than
+    // through the stack: most rows of most areas hold one run, and a fill then walks from row to
+    // row without touching the stack at all.
+    Seed seed{int(startY), int(startX), int(startX), 1, INT_MAX, INT_MIN};
+    for (bool carried = true; carried || !stack.empty();) {
+        if (!carried) {
+            // Field by field, for the same reason as above.
+            const Seed& top = stack.back();
+            seed = {top.y, top.left, top.right, top.direction, top.parentLeft, top.parentRight};
+            stack.pop_back();
+        }
+        carried = false;
+        const Seed from = seed;
+        const int ahead = from.y + from.direction;
+        const bool aheadInside = ahead >= clip.top && ahead < clip.bottom;
+        const std::uint32_t* row = canvas.row(from.y);
+        const int end = from.right + 1;
+        for (int px = visited.nextOpen(from.y, from.left, end); px < end;
+             px = visited.nextOpen(from.y, px, end)) {
+            if (row[px] == stop) {
+                px = skipStops(row, px + 1, end, stop);
+                continue;
+            }
+            // The row ahead is searched next, from about here: asking for its memory now hides
+            // the wait that would otherwise open it.
+            if (aheadInside) __builtin_prefetch(canvas.row(ahead) + px);
+            // Grow the run both ways, mark and paint it.
+            const int left = px > clip.left && row[px - 1] != stop
+                                 ? runStart(row, clip.left, px - 1, stop)
+                                 : px;
+            const int right = findStop(row, px + 1, clip.right, stop) - 1;
+            visited.mark(from.y, left, right);
+            painter(from.y, left, right + 1);
+            // Search back where the run reaches past the run it was found from (the row behind
+            // is done within that one), and on in the same direction.
+            const int back = from.y - from.direction;
+            const int backLeftEnd = std::min(right, from.parentLeft - 1);
+            push(back, left, backLeftEnd, -from.direction, left, right);
+            push(back, std::max({left, from.parentRight + 1, backLeftEnd + 1}), right,
+                 -from.direction, left, right);
+            if (aheadInside) {
+                if (carried) push(seed.y, seed.left, seed.right, seed.direction, seed.left,
+                                  seed.right);
+                seed = {ahead, left, right, from.direction, left, right};
+                carried = true;
+            }
+            px = std::min(right + 2, end);
         }
     }
     return TRUE;

@@ -166,3 +166,156 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
             int sourceY, DWORD rop);
 
 }  // namespace platform
+
+// Device-independent bitmaps, palettes, device capabilities and stretched transfers. The
+// records below follow the published BMP layout byte for byte; they are read and written
+// whole, so none of them carries padding.
+namespace platform {
+
+constexpr DWORD BI_RGB = 0;
+constexpr DWORD BI_RLE8 = 1;
+constexpr DWORD BI_RLE4 = 2;
+constexpr DWORD BI_BITFIELDS = 3;
+
+constexpr UINT DIB_RGB_COLORS = 0;  // the colour table holds RGBQUADs
+constexpr UINT DIB_PAL_COLORS = 1;  // the colour table holds 16-bit indices into the DC's palette
+
+constexpr DWORD CBM_INIT = 0x4;
+
+#pragma pack(push, 2)
+struct BITMAPFILEHEADER {
+    WORD bfType;  // "BM": 0x4D42
+    DWORD bfSize;
+    WORD bfReserved1;
+    WORD bfReserved2;
+    DWORD bfOffBits;
+};
+#pragma pack(pop)
+static_assert(sizeof(BITMAPFILEHEADER) == 14);
+
+struct BITMAPINFOHEADER {
+    DWORD biSize;  // 40
+    LONG biWidth;
+    LONG biHeight;  // positive: rows run bottom-up
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40);
+
+struct BITMAPCOREHEADER {
+    DWORD bcSize;  // 12
+    WORD bcWidth;
+    WORD bcHeight;
+    WORD bcPlanes;
+    WORD bcBitCount;
+};
+static_assert(sizeof(BITMAPCOREHEADER) == 12);
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+static_assert(sizeof(RGBQUAD) == 4);
+
+struct RGBTRIPLE {
+    BYTE rgbtBlue;
+    BYTE rgbtGreen;
+    BYTE rgbtRed;
+};
+static_assert(sizeof(RGBTRIPLE) == 3);
+
+// The header and the first of its colours; the rest of the table follows in the same block.
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+
+// Reads `lines` rows of the bitmap, from DIB row `start` on (row 0 is the bottom one when the
+// header's height is positive), in the format the header asks for: 1, 4, 8, 16, 24 or 32 bits
+// with BI_RGB; BI_RLE8 or BI_RLE4 for whole 8- or 4-bit bitmaps; BI_BITFIELDS (5-6-5 or 8-8-8)
+// for 16 and 32 bits. Rows are padded to 4 bytes with zeros. Only DIB_RGB_COLORS is offered, and
+// only 40-byte headers.
+// With null bits and biBitCount 0 the header receives the bitmap's own format. With null bits
+// otherwise the header keeps the caller's format, biSizeImage receives the image's size and the
+// colour table (or the three masks) is filled in; the result is then TRUE.
+// With bits, the rows are written there and the colour table filled in; the result is the number
+// of rows written, 0 on failure. No more than biSizeImage bytes are written when it is not 0;
+// otherwise the caller's buffer must hold `lines` rows.
+// Rows of 8 bits or fewer take their colours from the palette selected into the context, or,
+// with the stock palette, from the layer's own table (black and white; the 16 standard colours;
+// the 256-colour system table). Each pixel becomes the nearest colour of the table. A colour
+// table holds as many entries as the header's colour count (biClrUsed, or the full table).
+int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
+              UINT usage);
+
+// A 32-bit bitmap of the header's size (a BITMAPINFOHEADER, or a BITMAPCOREHEADER passed in its
+// place); with CBM_INIT its pixels come from `bits` in the format `info` describes: 1, 4, 8, 16,
+// 24 or 32 bits, BI_RGB, BI_RLE8, BI_RLE4 or BI_BITFIELDS, rows bottom-up or top-down, colours
+// from the table (DIB_RGB_COLORS) or through the context's palette (DIB_PAL_COLORS). An index
+// past the table paints black. Uncompressed bits are read for the whole image, but never more
+// than biSizeImage bytes when that is set: rows past it stay black. Run-length bits are read up
+// to biSizeImage bytes (which must be set) or their end-of-bitmap mark; pixels they skip stay
+// black. Headers of unknown size, depth or compression, and images over 2^32 - 1 bytes, fail.
+HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
+                       const BITMAPINFO* info, UINT usage);
+
+// Palettes. Pages are true-colour: a palette only decides the colour table of 8-bit-or-fewer
+// DIBs that GetDIBits makes. The stock DEFAULT_PALETTE holds the 20 static colours.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+
+// palNumEntries entries follow in the same block.
+struct LOGPALETTE {
+    WORD palVersion;  // 0x300
+    WORD palNumEntries;
+    PALETTEENTRY palPalEntry[1];
+};
+
+HPALETTE CreatePalette(const LOGPALETTE* palette);
+// Copies entries [start, start + count) that exist; with null entries, answers the entry count.
+UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
+// The previous palette, or null. A selected palette cannot be deleted.
+HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
+// A true-colour device maps no entries: 0, or GDI_ERROR (font.h) without a context.
+UINT RealizePalette(HDC dc);
+// The 256-colour system table; with null entries, answers 256.
+UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
+
+// Device capabilities: every context answers for the screen its pages are shown on.
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+constexpr int BITSPIXEL = 12;    // 32
+constexpr int PLANES = 14;       // 1
+constexpr int NUMCOLORS = 24;    // -1: more than a palette holds
+constexpr int RASTERCAPS = 38;
+constexpr int LOGPIXELSX = 88;   // 96
+constexpr int LOGPIXELSY = 90;   // 96
+constexpr int SIZEPALETTE = 104; // 0: no palette
+constexpr int RC_BITBLT = 0x0001;
+constexpr int RC_BITMAP64 = 0x0008;
+constexpr int RC_DI_BITMAP = 0x0080;
+constexpr int RC_PALETTE = 0x0100;
+constexpr int RC_STRETCHBLT = 0x0800;
+int GetDeviceCaps(HDC dc, int index);  // 0 for an index it does not know
+
+// Copies the source rectangle onto the destination rectangle, stretched or shrunk, nearest
+// pixel. Each rectangle runs from its corner by its extents; extents of opposite signs mirror.
+// Coordinates are logical in both contexts. Destination pixels outside the destination bitmap or
+// its clip region, or whose source pixel lies outside the source bitmap, are left alone; the
+// work is bounded by the destination pixels that change. Only SRCCOPY is offered.
+BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
+                int sourceY, int sourceWidth, int sourceHeight, DWORD rop);
+
+}  // namespace platform

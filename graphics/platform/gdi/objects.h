@@ -73,9 +73,14 @@ public:
     RECT rect{0, 0, 0, 0};  // rectangular regions only; empty when right <= left or bottom <= top
 };
 
-// The colour table of a palette-based device. Pages are true-colour, so the only palette the
-// layer hands out is the stock DEFAULT_PALETTE, which carries no entries of its own.
-class Palette final : public GdiObject {};
+// A logical palette. Pages are true-colour, so a palette only lends its colours to the colour
+// tables of the 8-bit-or-fewer DIBs made while it is selected.
+class Palette final : public GdiObject {
+public:
+    std::vector<PALETTEENTRY> entries;
+};
+// The stock DEFAULT_PALETTE's entries: the 20 static colours.
+std::vector<PALETTEENTRY> staticPaletteEntries();
 
 class DeviceContext {
 public:

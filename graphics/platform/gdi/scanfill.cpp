@@ -5,7 +5,6 @@
 #include "scanfill.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace platform::raster {
 
@@ -15,15 +14,8 @@ void ScanFiller::reset(const ClipBox& clip) {
 }
 
 void ScanFiller::addEdge(PointD from, PointD to) {
-    if (from.y == to.y || clip_.empty()) return;
-    const int direction = from.y < to.y ? 1 : -1;
-    if (direction < 0) std::swap(from, to);
-    // Rows whose centre y satisfies from.y <= y < to.y, limited to the clip box.
-    const double first = std::max<double>(std::ceil(from.y), clip_.top);
-    const double end = std::min<double>(std::ceil(to.y), clip_.bottom);
-    if (first >= end) return;
-    edges_.push_back(
-        {from.x, from.y, to.x - from.x, to.y - from.y, int(first), int(end), direction});
+    edges_.emplace_back();
+    if (!ScanEdge::make(from, to, clip_, edges_.back())) edges_.pop_back();
 }
 
 void ScanFiller::addPolygon(const PointD* points, std::size_t count) {
@@ -53,8 +45,7 @@ void ScanFiller::fill(const Canvas& canvas, const Paint& paint, FillRule rule) {
         crossings_.clear();
         for (std::size_t e : active_) {
             const Edge& edge = edges_[e];
-            const double x = edge.x + ((y - edge.y) * edge.dx) / edge.dy;
-            crossings_.push_back({std::clamp(x, pinLeft, pinRight), edge.direction});
+            crossings_.push_back({std::clamp(edge.crossing(y), pinLeft, pinRight), edge.direction});
         }
         std::sort(crossings_.begin(), crossings_.end(),
                   [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
@@ -68,10 +59,58 @@ void ScanFiller::fill(const Canvas& canvas, const Paint& paint, FillRule rule) {
             if (!wasInside && isInside) {
                 spanStart = crossing.x;
             } else if (wasInside && !isInside) {
-                canvas.fill(y, i64(std::ceil(spanStart)), i64(std::ceil(crossing.x)), paint);
+                canvas.fill(y, ceilToInt(spanStart), ceilToInt(crossing.x), paint);
             }
         }
         ++y;
+    }
+}
+
+namespace {
+using Doubles2 = double __attribute__((vector_size(16)));
+}  // namespace
+
+void fillConvex(const SpanPainter& painterIn, const ClipBox& clip, const PointD* points,
+                int count) {
+    const SpanPainter painter = painterIn;  // a local copy keeps its fields in registers
+    // A convex outline's edges drawn downwards make one chain from its top to its bottom and
+    // those drawn upwards the other; each row crosses one edge of each chain.
+    constexpr int maxCorners = 8;
+    ScanEdge edges[maxCorners];
+    int down[maxCorners], up[maxCorners];  // indices into edges, by first row
+    int edgeCount = 0, downCount = 0, upCount = 0;
+    for (int i = 0; i < count && i < maxCorners; ++i) {
+        if (!ScanEdge::make(points[i], points[(i + 1) % count], clip, edges[edgeCount])) continue;
+        const bool downwards = edges[edgeCount].direction > 0;
+        int* chain = downwards ? down : up;
+        int at = downwards ? downCount++ : upCount++;
+        for (; at > 0 && edges[chain[at - 1]].firstRow > edges[edgeCount].firstRow; --at)
+            chain[at] = chain[at - 1];
+        chain[at] = edgeCount++;
+    }
+    // Pinned as the filler pins its crossings.
+    const Doubles2 pinLeft = {clip.left - 1.0, clip.left - 1.0};
+    const Doubles2 pinRight = {clip.right + 1.0, clip.right + 1.0};
+    for (int d = 0, u = 0; d < downCount && u < upCount;) {
+        const ScanEdge& a = edges[down[d]];
+        const ScanEdge& b = edges[up[u]];
+        const int top = std::max(a.firstRow, b.firstRow);
+        const int bottom = std::min(a.endRow, b.endRow);
+        // Both crossings of a row at once, each as ScanEdge::crossing works it out.
+        const Doubles2 x = {a.x, b.x}, upper = {a.y, b.y}, dx = {a.dx, b.dx}, dy = {a.dy, b.dy};
+        for (int y = top; y < bottom; ++y) {
+            const Doubles2 row = {double(y), double(y)};
+            Doubles2 crossings = x + ((row - upper) * dx) / dy;
+            crossings = crossings < pinLeft ? pinLeft : crossings;
+            crossings = crossings > pinRight ? pinRight : crossings;
+            const double lo = std::min(crossings[0], crossings[1]);
+            const double hi = std::max(crossings[0], crossings[1]);
+            painter(y, ceilToInt(lo), ceilToInt(hi));
+        }
+        // Move on whichever edge ends first (both, when they end together).
+        const int next = std::max(top, bottom);
+        if (a.endRow <= next) ++d;
+        if (b.endRow <= next) ++u;
     }
 }
 

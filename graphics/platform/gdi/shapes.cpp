@@ -219,13 +219,9 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
     }
     const Canvas canvas(*dc);
     if (brush->style == BS_NULL || canvas.empty()) return 1;
-    const ClipBox& clip = canvas.clip();
-    const i64 top = std::max<i64>(canvas.deviceY(rect->top), clip.top);
-    const i64 bottom = std::min<i64>(canvas.deviceY(rect->bottom), clip.bottom);
-    const i64 left = canvas.deviceX(rect->left);
-    const i64 right = canvas.deviceX(rect->right);
-    const Paint paint = brushPaint(*dc, *brush, canvas);
-    for (i64 y = top; y < bottom; ++y) canvas.fill(int(y), left, right, paint);
+    canvas.fillBlock(canvas.deviceY(rect->top), canvas.deviceY(rect->bottom),
+                     canvas.deviceX(rect->left), canvas.deviceX(rect->right),
+                     brushPaint(*dc, *brush, canvas));
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "thinline.h"
+#include "wideline.h"
 
 namespace platform::raster {
 
@@ -33,11 +34,13 @@ PointD operator*(PointD a, double k) {
 }
 
 // Adds the pen's pieces to the filler, all wound the same way, skipping those that cannot
-// reach the clip box.
+// reach the clip box. A copying pen may paint a pixel twice to the same effect, so with one
+// the pieces are painted as they come (`direct`), each with the filler's own rules, and the
+// filler's tables are never built.
 class Pieces {
 public:
-    Pieces(ScanFiller& filler, const ClipBox& clip, double halfWidth)
-        : filler_(filler), clip_(clip), halfWidth_(halfWidth) {}
+    Pieces(ScanFiller& filler, const ClipBox& clip, double halfWidth, const SpanPainter* direct)
+        : filler_(filler), clip_(clip), halfWidth_(halfWidth), direct_(direct) {}
 
     // The stretch a..b of a segment running along the unit vector u.
     void quad(PointD a, PointD b, PointD u, bool capStart, bool capEnd) {
@@ -78,6 +81,10 @@ private:
         if (area == 0 || maxX < clip_.left - 1 || minX > clip_.right || maxY < clip_.top - 1 ||
             minY > clip_.bottom)
             return;
+        if (direct_) {
+            fillConvex(*direct_, clip_, points, count);
+            return;
+        }
         if (!coversClip_ && containsClip(points, count, area)) coversClip_ = true;
         // Quads come out with negative area; every piece is wound that way.
         for (int i = 0; i < count; ++i) {
@@ -108,6 +115,7 @@ private:
     ScanFiller& filler_;
     ClipBox clip_;
     double halfWidth_;
+    const SpanPainter* direct_;
 };
 
 // The parameter range [first, last] of the segment a + t u, 0 <= t <= length, that lies within
@@ -135,37 +143,14 @@ void visibleRange(const ClipBox& clip, PointD a, PointD u, double length, double
 
 void fillPieces(const Canvas& canvas, ScanFiller& filler, const Pieces& pieces,
                 const Paint& paint) {
+    if (paint.mix() == Mix::Copy) return;  // painted already, piece by piece
     if (!pieces.coversClip()) {
         filler.fill(canvas, paint, FillRule::Winding);
         return;
     }
     const ClipBox& clip = canvas.clip();
-    for (int y = clip.top; y < clip.bottom; ++y) canvas.fill(y, clip.left, clip.right, paint);
+    canvas.fillBlock(clip.top, clip.bottom, clip.left, clip.right, paint);
 }
-
-// A wide pen's dash array in pixels along the path: dash, gap, dash, ... of even length.
-struct WideDashes {
-    double lengths[2 * MAX_DASHES] = {};
-    std::size_t count = 0;
-    double period = 0;
-    bool solid = true;
-
-    WideDashes(const Pen& pen) {
-        if ((pen.style & PS_STYLE_MASK) != PS_USERSTYLE || pen.dashes.empty()) return;
-        const std::size_t size = std::min<std::size_t>(pen.dashes.size(), MAX_DASHES);
-        for (std::size_t j = 0; j < size; ++j) lengths[j] = pen.dashes[j];
-        count = size;
-        if (count % 2) {
-            for (std::size_t j = 0; j < size; ++j) lengths[size + j] = lengths[j];
-            count *= 2;
-        }
-        for (std::size_t j = 0; j < count; ++j) {
-            period += lengths[j];
-            if (j % 2 && lengths[j] > pen.width) solid = false;
-        }
-        if (period == 0) solid = true;
-    }
-};
 
 }  // namespace
 
@@ -190,17 +175,24 @@ void wideStroke(const Canvas& canvas, const Pen& pen, const Paint& paint, const 
     if (closed && path.size() > 2 && path.back().x == path.front().x &&
         path.back().y == path.front().y)
         path.pop_back();
+    const SpanPainter painter(canvas, paint);
+    const SpanPainter* direct = paint.mix() == Mix::Copy ? &painter : nullptr;
     if (path.size() == 1 && !closed) {
         // A point: its two square caps make a square, upright as there is no direction.
         const PointD point = path.front();
         ScanFiller& filler = threadFiller();
         filler.reset(canvas.clip());
-        Pieces pieces(filler, canvas.clip(), pen.width / 2.0);
+        Pieces pieces(filler, canvas.clip(), pen.width / 2.0, direct);
         pieces.quad(point, point, {1, 0}, true, true);
         fillPieces(canvas, filler, pieces, paint);
         return;
     }
     if (path.size() < 2) return;
+    if (path.size() == 2 && !closed) {
+        strokeWideSegment(painter, canvas.clip(), path[0], path[1], pen.width / 2.0,
+                          WideDashes(pen));
+        return;
+    }
 
     const std::size_t segments = closed ? path.size() : path.size() - 1;
     auto start = [&](std::size_t i) { return path[i % path.size()]; };
@@ -212,7 +204,7 @@ void wideStroke(const Canvas& canvas, const Pen& pen, const Paint& paint, const 
     const double halfWidth = pen.width / 2.0;
     ScanFiller& filler = threadFiller();
     filler.reset(canvas.clip());
-    Pieces pieces(filler, canvas.clip(), halfWidth);
+    Pieces pieces(filler, canvas.clip(), halfWidth, direct);
     const WideDashes dashes(pen);
 
     const double margin = 1.5 * halfWidth + 2;  // beyond half a width times the square root of 2
@@ -229,9 +221,11 @@ void wideStroke(const Canvas& canvas, const Pen& pen, const Paint& paint, const 
             pieces.quad(start(i), start(i + 1), direction(i), !closed && i == 0,
                         !closed && i + 1 == segments);
         }
+        // The segment into vertex i starts at vertex i - 1; an open path has one vertex more
+        // than segments, so the index wraps by the path's size, not by the segments.
         for (std::size_t i = closed ? 0 : 1; i < segments; ++i) {
             if (near(start(i), start(i)))
-                pieces.bevel(start(i), direction(i + segments - 1), direction(i));
+                pieces.bevel(start(i), direction(i + path.size() - 1), direction(i));
         }
         fillPieces(canvas, filler, pieces, paint);
         return;

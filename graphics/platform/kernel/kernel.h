@@ -51,3 +51,57 @@ DWORD FormatMessageA(DWORD flags, const void* source, DWORD messageId, DWORD lan
 void* LocalFree(void* block);
 
 }  // namespace platform
+
+// Files. A file handle is a kernel object like the others: CloseHandle closes it. Sharing modes
+// are accepted and ignored (Linux has no mandatory sharing); the attribute flags are ignored
+// apart from FILE_FLAG_SEQUENTIAL_SCAN, which becomes a read-ahead hint. Directories never open
+// as files. Failures set the last error to the errno value behind them.
+namespace platform {
+
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t(0));
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
+
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;     // ENOENT
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 12;  // ENOMEM
+constexpr DWORD ERROR_FILE_EXISTS = 17;        // EEXIST
+
+constexpr DWORD GENERIC_READ = 0x80000000u;
+constexpr DWORD GENERIC_WRITE = 0x40000000u;
+constexpr DWORD FILE_SHARE_READ = 0x1;
+constexpr DWORD FILE_SHARE_WRITE = 0x2;
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
+
+// INVALID_HANDLE_VALUE on failure. CREATE_NEW fails with ERROR_FILE_EXISTS when the name is
+// taken, so a caller can claim a fresh name beside another file.
+HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* security,
+                   DWORD disposition, DWORD flagsAndAttributes, HANDLE templateFile);
+// Reads until `count` bytes arrived or the file ended; *done receives what arrived either way.
+// Overlapped (asynchronous) transfers are not offered: the last argument must be null.
+BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* done, void* overlapped);
+// Writes all `count` bytes or fails; *done receives what was written either way.
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* done, void* overlapped);
+// Without a high part the distance is a signed 32-bit value. A position before the start fails.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
+// Without a high part, a size that does not fit in 32 bits fails with INVALID_FILE_SIZE rather
+// than handing back its low half.
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+// Waits until the file's data is on disk.
+BOOL FlushFileBuffers(HANDLE file);
+BOOL DeleteFileA(const char* name);
+// Renames in one step. Without MOVEFILE_REPLACE_EXISTING an existing target makes it fail with
+// ERROR_FILE_EXISTS; MOVEFILE_WRITE_THROUGH also waits until the new name is on disk.
+BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags);
+
+}  // namespace platform

@@ -68,6 +68,14 @@ void MessageQueue::post(const MSG& message) {
     wake();
 }
 
+void MessageQueue::postNext(const MSG& message) {
+    {
+        std::lock_guard guard(lock_);
+        posted_.push_front(message);
+    }
+    wake();
+}
+
 void MessageQueue::postQuit(int code) {
     {
         std::lock_guard guard(lock_);
@@ -198,7 +206,8 @@ BOOL TranslateMessage(const MSG* message) {
     character.message = WM_CHAR;
     character.wParam = message->typed;
     character.typed = 0;
-    MessageQueue::current()->post(character);
+    // The character belongs to this key press: it is read before any key pressed after it.
+    MessageQueue::current()->postNext(character);
     return TRUE;
 }
 

@@ -85,6 +85,7 @@ public:
     static std::shared_ptr<MessageQueue> current();
 
     void post(const MSG& message);       // any thread
+    void postNext(const MSG& message);   // ahead of everything queued: the next message read
     bool send(SentMessage& message);     // any other thread; false when the queue is dead
     void wake();                         // any thread: GetMessageA looks again
     bool get(MSG* message);              // the owner thread: GetMessageA

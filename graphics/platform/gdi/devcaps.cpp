@@ -1,0 +1,34 @@
+// What a device context tells about its device. Every context in this layer draws on pages that
+// are shown on the screen, so each answers for the screen: 32-bit true colour without a palette,
+// 96 pixels to the inch, and the screen's size.
+#include "../user/user.h"
+#include "objects.h"
+
+namespace platform {
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (!dc) return 0;
+    switch (index) {
+        case HORZRES:
+            return GetSystemMetrics(SM_CXSCREEN);
+        case VERTRES:
+            return GetSystemMetrics(SM_CYSCREEN);
+        case BITSPIXEL:
+            return 32;
+        case PLANES:
+            return 1;
+        case NUMCOLORS:
+            return -1;
+        case RASTERCAPS:
+            return RC_BITBLT | RC_BITMAP64 | RC_DI_BITMAP | RC_STRETCHBLT;
+        case LOGPIXELSX:
+        case LOGPIXELSY:
+            return 96;
+        case SIZEPALETTE:
+            return 0;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+// The picture object and its loader: the stream's bytes are read whole, the format is told by
+// its first bytes, the matching decoder gives the pixels, and Render stretches them into a
+// device context through StretchBlt, turning the HIMETRIC source rectangle into pixels.
+#include "picture.h"
+
+#include <cstring>
+#include <new>
+#include <span>
+#include <stdexcept>
+#include <vector>
+
+#include "decoders.h"
+
+namespace platform {
+namespace {
+
+std::atomic<std::uint64_t> pixelLimit{std::uint64_t(1) << 27};
+
+constexpr LONG kPixelsPerInch = 96;
+constexpr LONG kHimetricPerInch = 2540;
+
+LONG toHimetric(int pixels) {
+    return LONG((std::int64_t(pixels) * kHimetricPerInch + kPixelsPerInch / 2) / kPixelsPerInch);
+}
+
+// A HIMETRIC coordinate of a picture `pixels` wide that is `himetric` wide, in pixels, rounded.
+std::int64_t toPixels(std::int64_t value, int pixels, LONG himetric) {
+    const std::int64_t scaled = value * pixels;
+    const std::int64_t half = himetric / 2;
+    return scaled >= 0 ? (scaled + half) / himetric : -((-scaled + half) / himetric);
+}
+
+bool startsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix) {
+    return bytes.size() >= prefix.size() &&
+           std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
+}
+
+std::unique_ptr<Bitmap> decodeAny(std::span<const BYTE> bytes) {
+    static constexpr BYTE bmp[] = {'B', 'M'};
+    static constexpr BYTE gif[] = {'G', 'I', 'F', '8'};
+    static constexpr BYTE jpeg[] = {0xFF, 0xD8};
+    static constexpr BYTE icon[] = {0, 0, 1, 0};
+    static constexpr BYTE cursor[] = {0, 0, 2, 0};
+    if (startsWith(bytes, bmp)) return picture::decodeBmp(bytes);
+    if (startsWith(bytes, gif)) return picture::decodeGif(bytes);
+    if (startsWith(bytes, jpeg)) return picture::decodeJpeg(bytes);
+    if (startsWith(bytes, picture::kPngSignature)) return picture::decodePng(bytes);
+    if (startsWith(bytes, icon) || startsWith(bytes, cursor)) return picture::decodeIco(bytes);
+    return nullptr;
+}
+
+// The stream's next `size` bytes, or all that are left when size is not positive.
+std::vector<BYTE> readStream(IStream& stream, LONG size) {
+    std::vector<BYTE> bytes;
+    constexpr ULONG kChunk = 1 << 16;
+    for (;;) {
+        const std::size_t wanted =
+            size > 0 ? std::min<std::size_t>(kChunk, std::size_t(size) - bytes.size()) : kChunk;
+        if (wanted == 0) break;
+        const std::size_t at = bytes.size();
+        bytes.resize(at + wanted);
+        ULONG read = 0;
+        stream.Read(bytes.data() + at, ULONG(wanted), &read);
+        bytes.resize(at + read);
+        if (read < wanted) break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::uint64_t picture::setPixelLimit(std::uint64_t pixels) {
+    return pixelLimit.exchange(pixels);
+}
+
+std::unique_ptr<Bitmap> picture::newPicture(std::int64_t width, std::int64_t height) {
+    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX ||
+        std::uint64_t(width) * std::uint64_t(height) > pixelLimit.load())
+        return nullptr;
+    try {
+        return std::make_unique<Bitmap>(int(width), int(height), 32);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
+    return nullptr;
+}
+
+void picture::compositeOnBlack(Bitmap& pixels) {
+    for (int y = 0; y < pixels.height(); ++y) {
+        std::uint32_t* row = pixels.row(y);
+        for (int x = 0; x < pixels.width(); ++x) {
+            const std::uint32_t p = row[x], alpha = p >> 24;
+            const auto scale = [alpha](std::uint32_t channel) {
+                return (channel * alpha + 127) / 255;
+            };
+            row[x] = scale(p >> 16 & 0xFF) << 16 | scale(p >> 8 & 0xFF) << 8 | scale(p & 0xFF);
+        }
+    }
+}
+
+IPicture::IPicture(std::unique_ptr<Bitmap> pixels) : pixels_(std::move(pixels)) {}
+IPicture::~IPicture() = default;
+
+ULONG IPicture::AddRef() {
+    return references_.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+ULONG IPicture::Release() {
+    const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT IPicture::get_Width(OLE_XSIZE_HIMETRIC* width) {
+    if (!width) return E_POINTER;
+    *width = toHimetric(pixels_->width());
+    return S_OK;
+}
+
+HRESULT IPicture::get_Height(OLE_YSIZE_HIMETRIC* height) {
+    if (!height) return E_POINTER;
+    *height = toHimetric(pixels_->height());
+    return S_OK;
+}
+
+HRESULT IPicture::Render(HDC dc, LONG x, LONG y, LONG width, LONG height, OLE_XPOS_HIMETRIC sourceX,
+                         OLE_YPOS_HIMETRIC sourceY, OLE_XSIZE_HIMETRIC sourceWidth,
+                         OLE_YSIZE_HIMETRIC sourceHeight, const RECT*) {
+    if (!dc) return E_INVALIDARG;
+    const int w = pixels_->width(), h = pixels_->height();
+    const LONG hmWidth = toHimetric(w), hmHeight = toHimetric(h);
+    // HIMETRIC y runs up from the bottom edge; pixel rows run down from the top.
+    const std::int64_t left = toPixels(sourceX, w, hmWidth);
+    const std::int64_t right = toPixels(std::int64_t(sourceX) + sourceWidth, w, hmWidth);
+    const std::int64_t top = h - toPixels(sourceY, h, hmHeight);
+    const std::int64_t bottom = h - toPixels(std::int64_t(sourceY) + sourceHeight, h, hmHeight);
+
+    HDC memory = CreateCompatibleDC(nullptr);
+    if (!memory) return E_OUTOFMEMORY;
+    HGDIOBJ previous = SelectObject(memory, pixels_.get());
+    BOOL drawn = FALSE;
+    if (previous) {
+        drawn = StretchBlt(dc, x, y, width, height, memory, int(left), int(top), int(right - left),
+                           int(bottom - top), SRCCOPY);
+        SelectObject(memory, previous);
+    }
+    DeleteDC(memory);
+    return drawn ? S_OK : E_FAIL;
+}
+
+HRESULT OleLoadPicture(IStream* stream, LONG size, BOOL, REFIID iid, void** picture) {
+    if (!picture) return E_POINTER;
+    *picture = nullptr;
+    if (!stream) return E_POINTER;
+    if (!(iid == IID_IPicture)) return E_NOINTERFACE;
+    try {
+        std::unique_ptr<Bitmap> pixels = decodeAny(readStream(*stream, size));
+        if (!pixels) return CTL_E_INVALIDPICTURE;
+        *picture = new IPicture(std::move(pixels));
+        return S_OK;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+// Fuzzes the picture loader's JPEG decoder: the input is the file's bytes (see picture_fuzz.h).
+#include "picture_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzPicture(data, size, {0xFF, 0xD8, 0xFF});
+    return 0;
+}
