@@ -32,40 +32,42 @@ public:
 };
 
 // A recursive mutex that remembers its owner, so that a release by a thread that does not hold
-// it fails instead of corrupting the lock.
+// it fails instead of corrupting the lock. Built on a plain mutex and a condition variable
+// rather than std::timed_mutex, whose timed wait the thread sanitizer cannot follow.
 class Mutex final : public KernelObject {
 public:
     bool lock(DWORD milliseconds) {
         const auto self = std::this_thread::get_id();
-        if (owner_.load(std::memory_order_relaxed) == self) {
+        std::unique_lock guard(state_);
+        if (owner_ == self) {
             ++depth_;
             return true;
         }
-        bool got;
+        const auto free = [&] { return owner_ == std::thread::id(); };
         if (milliseconds == INFINITE) {
-            mutex_.lock();
-            got = true;
-        } else {
-            got = mutex_.try_lock_for(std::chrono::milliseconds(milliseconds));
+            released_.wait(guard, free);
+        } else if (!released_.wait_for(guard, std::chrono::milliseconds(milliseconds), free)) {
+            return false;
         }
-        if (got) {
-            owner_.store(self, std::memory_order_relaxed);
-            depth_ = 1;
-        }
-        return got;
+        owner_ = self;
+        depth_ = 1;
+        return true;
     }
     bool unlock() {
-        if (owner_.load(std::memory_order_relaxed) != std::this_thread::get_id()) return false;
-        if (--depth_ == 0) {
-            owner_.store(std::thread::id(), std::memory_order_relaxed);
-            mutex_.unlock();
+        {
+            std::lock_guard guard(state_);
+            if (owner_ != std::this_thread::get_id()) return false;
+            if (--depth_ > 0) return true;
+            owner_ = std::thread::id();
         }
+        released_.notify_one();
         return true;
     }
 
 private:
-    std::timed_mutex mutex_;
-    std::atomic<std::thread::id> owner_{};
+    std::mutex state_;
+    std::condition_variable released_;
+    std::thread::id owner_;
     int depth_ = 0;
 };
 
