@@ -6,6 +6,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "x11.h"
 
@@ -121,8 +122,23 @@ PopupMenu::Outcome PopupMenu::key(KeySym keysym) {
         case XK_Escape:
             return Outcome::Closed;
         default:
-            return Outcome::Open;
+            return chooseByLetter(keysym);
     }
+}
+
+// A letter chooses the first entry whose text starts with it, as menus conventionally allow.
+PopupMenu::Outcome PopupMenu::chooseByLetter(KeySym keysym) {
+    if (keysym > 0xFF || !std::isalpha(int(keysym))) return Outcome::Open;
+    const int letter = std::tolower(int(keysym));
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const std::string& text = items_[i].text;
+        if (!isSeparator(items_[i]) && !text.empty() &&
+            std::tolower(static_cast<unsigned char>(text[0])) == letter) {
+            highlight_ = int(i);
+            return Outcome::Chosen;
+        }
+    }
+    return Outcome::Open;
 }
 
 PopupMenu::Outcome PopupMenu::press(int x, int y) {

@@ -112,6 +112,7 @@ public:
 
     void draw();
     Outcome key(KeySym keysym);
+    Outcome chooseByLetter(KeySym keysym);
     Outcome press(int x, int y);  // popup coordinates; anywhere outside closes
     void hover(int x, int y);
 
