@@ -1,6 +1,7 @@
 // Drawing speed against cairo. Run: build/default/bench/drawing_bench
-// (steadier figures: --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the
-// closing table then uses the medians).
+// (built by `cmake --preset default && cmake --build build/default -j2 --target drawing_bench`;
+// for steadier figures add --benchmark_repetitions=5 --benchmark_report_aggregates_only=true,
+// and the closing table uses the medians).
 //
 // Each figure is drawn through the public interface on an 800 by 600 headless window and, beside
 // it in the same run, with cairo on an 800 by 600 RGB24 image surface with antialiasing off:
@@ -63,8 +64,12 @@ void cairoSegment(cairo_t* cr, int x0, int y0, int x1, int y1) {
     cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
 }
 
-void cairoFillColour(cairo_t* cr) { cairo_set_source_rgb(cr, 1, 0, 0); }
-void cairoLineColour(cairo_t* cr) { cairo_set_source_rgb(cr, 1, 1, 1); }
+void cairoFillColour(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 1, 0, 0);
+}
+void cairoLineColour(cairo_t* cr) {
+    cairo_set_source_rgb(cr, 1, 1, 1);
+}
 
 // Filled figures carry an outline in the drawing colour, as fillellipse and fillpoly draw one.
 void cairoFillAndOutline(cairo_t* cr) {
@@ -125,8 +130,9 @@ const Figure kFigures[] = {
          cairo_close_path(cr);
          cairoFillAndOutline(cr);
      }},
-    // The inside of a circle of radius 250: about 195,000 pixels. Cairo has no flood fill; its
-    // figure is the same disc filled as a path.
+    // The inside of a circle of radius 250: about 195,000 pixels, filled whole on every call (a
+    // flood fill goes by its border colour, not by what it painted). Cairo has no flood fill;
+    // its figure is the same disc filled as a path.
     {"floodfill_disc", 1, [] { circle(400, 300, 250); }, [] { floodfill(400, 300, WHITE); },
      cairoFillColour,
      [](cairo_t* cr) {
@@ -217,29 +223,25 @@ void memsetPage(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kPageBytes));
 }
 
+// Every benchmark is timed on the wall clock: a shown page's repaint runs on the window's own
+// thread, and its cost is what the program's thread waits for the drawing lock.
+template <class Run>
+void add(const std::string& name, Run run) {
+    benchmark::RegisterBenchmark(name.c_str(), run)->UseRealTime();
+}
+
 void registerBenchmarks() {
     for (const Figure& figure : kFigures) {
         const std::string name = figure.name;
-        benchmark::RegisterBenchmark((name + "/ours").c_str(), [&figure](benchmark::State& s) {
-            drawOurs(s, figure, kHiddenPage);
-        })->UseRealTime();
-        benchmark::RegisterBenchmark((name + "/ours_shown").c_str(),
-                                     [&figure](benchmark::State& s) {
-                                         drawOurs(s, figure, kShownPage);
-                                     })
-            ->UseRealTime();
-        benchmark::RegisterBenchmark((name + "/cairo").c_str(), [&figure](benchmark::State& s) {
-            drawCairo(s, figure);
-        })->UseRealTime();
+        add(name + "/ours", [&figure](benchmark::State& s) { drawOurs(s, figure, kHiddenPage); });
+        add(name + "/ours_shown",
+            [&figure](benchmark::State& s) { drawOurs(s, figure, kShownPage); });
+        add(name + "/cairo", [&figure](benchmark::State& s) { drawCairo(s, figure); });
     }
-    benchmark::RegisterBenchmark("putpixel/ours", [](benchmark::State& s) {
-        putpixelOurs(s, kHiddenPage);
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("putpixel/ours_shown", [](benchmark::State& s) {
-        putpixelOurs(s, kShownPage);
-    })->UseRealTime();
-    benchmark::RegisterBenchmark("putpixel/raw_store", putpixelRawStore)->UseRealTime();
-    benchmark::RegisterBenchmark("memset/full_page", memsetPage)->UseRealTime();
+    add("putpixel/ours", [](benchmark::State& s) { putpixelOurs(s, kHiddenPage); });
+    add("putpixel/ours_shown", [](benchmark::State& s) { putpixelOurs(s, kShownPage); });
+    add("putpixel/raw_store", putpixelRawStore);
+    add("memset/full_page", memsetPage);
 }
 
 // The console report, keeping the seconds per call of every benchmark: the median when the run
@@ -283,10 +285,9 @@ void printSummary(const RatioReporter& reporter) {
         const double shown = reporter.seconds(name + "/ours_shown");
         if (ours == 0 || cairo == 0) continue;
         const double ratio = ours / cairo;
-        std::printf("%-16s %12.0f %12.0f %8.3f %8.2f  %-8s %12.0f %8.3f\n", figure.name,
-                    ours * 1e9, cairo * 1e9, ratio, figure.maxRatio,
-                    ratio <= figure.maxRatio ? "yes" : "NO", shown * 1e9,
-                    shown / cairo);
+        std::printf("%-16s %12.0f %12.0f %8.3f %8.2f  %-8s %12.0f %8.3f\n", figure.name, ours * 1e9,
+                    cairo * 1e9, ratio, figure.maxRatio, ratio <= figure.maxRatio ? "yes" : "NO",
+                    shown * 1e9, shown / cairo);
     }
     const double putpixel = reporter.seconds("putpixel/ours");
     const double store = reporter.seconds("putpixel/raw_store");
@@ -300,10 +301,11 @@ void printSummary(const RatioReporter& reporter) {
     const double memset = reporter.seconds("memset/full_page");
     if (bar > 0 && memset > 0) {
         const double gigabytes = double(kPageBytes) / 1e9;
-        std::printf("\nfull-page bar %.1f GB/s, memset %.1f GB/s on the same page: %.0f%% of "
-                    "memset's bandwidth (target 60%%: %s)\n",
-                    gigabytes / bar, gigabytes / memset, 100 * memset / bar,
-                    memset / bar >= 0.6 ? "met" : "NOT met");
+        std::printf(
+            "\nfull-page bar %.1f GB/s, memset %.1f GB/s on the same page: %.0f%% of "
+            "memset's bandwidth (target 60%%: %s)\n",
+            gigabytes / bar, gigabytes / memset, 100 * memset / bar,
+            memset / bar >= 0.6 ? "met" : "NOT met");
     }
 }
 

@@ -307,12 +307,13 @@ TEST(PlatformDib, RunLengthEncodingByteForByte) {
 
     Info eight(8, BI_RLE8, 7, 1);
     EXPECT_TRUE(GetDIBits(page.dc, page.bitmap, 0, 1, nullptr, eight.info(), DIB_RGB_COLORS));
-    ASSERT_EQ(eight.header().biSizeImage, 12u);
+    ASSERT_EQ(eight.header().biSizeImage, 18u);  // room for any table: 2 bytes a pixel, 2 marks
     int lines = 0;
-    std::vector<BYTE> data = rowsOf(page, eight, 0, 1, 12, &lines);
+    std::vector<BYTE> data = rowsOf(page, eight, 0, 1, 18, &lines);
     EXPECT_EQ(lines, 1);
-    EXPECT_EQ(data,
-              (std::vector<BYTE>{3, 5, 0, 4, 1, 2, 3, 7, 0, 0, 0, 1, 0xEE, 0xEE, 0xEE, 0xEE}));
+    EXPECT_EQ(eight.header().biSizeImage, 12u);  // what the encoding took
+    EXPECT_EQ(std::vector<BYTE>(data.begin(), data.begin() + 13),
+              (std::vector<BYTE>{3, 5, 0, 4, 1, 2, 3, 7, 0, 0, 0, 1, 0xEE}));
     eight.header().biSizeImage = 11;  // too small for the encoding
     rowsOf(page, eight, 0, 1, 11, &lines);
     EXPECT_EQ(lines, 0);
@@ -323,8 +324,25 @@ TEST(PlatformDib, RunLengthEncodingByteForByte) {
     Info four(4, BI_RLE4, 7, 1);
     GetDIBits(page.dc, page.bitmap, 0, 1, nullptr, four.info(), DIB_RGB_COLORS);
     data = rowsOf(page, four, 0, 1, four.header().biSizeImage, &lines);
-    EXPECT_EQ(data, (std::vector<BYTE>{2, 0x11, 1, 0x22, 1, 0x33, 3, 0x44, 0, 0, 0, 1, 0xEE, 0xEE,
-                                       0xEE, 0xEE}));
+    EXPECT_EQ(std::vector<BYTE>(data.begin(), data.begin() + 13),
+              (std::vector<BYTE>{2, 0x11, 1, 0x22, 1, 0x33, 3, 0x44, 0, 0, 0, 1, 0xEE}));
+    SelectPalette(page.dc, stock, FALSE);
+    DeleteObject(palette);
+}
+
+// The room the first pass asks for holds the encoding whatever palette the second pass finds
+// selected: two dark colours that the stock table merges into one run of black come apart
+// into single pixels under a palette that holds both.
+TEST(PlatformDib, RunLengthRoomHoldsForAnyPalette) {
+    Page page(9, 1);
+    for (int x = 0; x < 9; ++x) page.at(x, 0) = x % 2 ? 0x000001 : 0x000002;
+    Info info(8, BI_RLE8, 9, 1);
+    ASSERT_TRUE(GetDIBits(page.dc, page.bitmap, 0, 1, nullptr, info.info(), DIB_RGB_COLORS));
+    HPALETTE palette = paletteOf({0x000001, 0x000002});
+    HPALETTE stock = SelectPalette(page.dc, palette, FALSE);
+    std::vector<BYTE> bits(info.header().biSizeImage);
+    EXPECT_EQ(GetDIBits(page.dc, page.bitmap, 0, 1, bits.data(), info.info(), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(info.header().biSizeImage, 2u + 9u + 1u + 2u + 2u);  // one literal stretch of 9
     SelectPalette(page.dc, stock, FALSE);
     DeleteObject(palette);
 }

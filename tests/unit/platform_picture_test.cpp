@@ -577,6 +577,10 @@ TEST(PlatformPicture, RefusesWhatItCannotDecode) {
     wideBmp[19] = 0x00;
     wideBmp[20] = 0xFF;
     wideBmp[21] = 0x7F;
+    // Within the pixel limit, but wider than a LONG can measure in HIMETRIC (81.2 million).
+    Bytes longBmp = referenceBmpRle8();
+    const BYTE longSize[8] = {0x80, 0x0A, 0xD7, 0x04, 1, 0, 0, 0};
+    std::memcpy(&longBmp[18], longSize, 8);
     Bytes coreBmp = referenceBmp24();
     coreBmp[14] = 12;  // read as a core header, the width's high half becomes a height of 0
     const struct {
@@ -589,6 +593,7 @@ TEST(PlatformPicture, RefusesWhatItCannotDecode) {
         {"an enhanced metafile", emf},
         {"a placeable metafile", wmf},
         {"a bitmap too wide", wideBmp},
+        {"a bitmap too long to measure", longBmp},
         {"a bitmap of no height", coreBmp},
         {"an icon without frames", {0, 0, 1, 0, 0, 0}},
         {"a signature only", {'G', 'I', 'F', '8', '9', 'a'}},

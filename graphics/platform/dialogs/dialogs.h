@@ -38,7 +38,6 @@ struct OPENFILENAMEA {
     void* lpfnHook;
     const char* lpTemplateName;
 };
-using OPENFILENAME = OPENFILENAMEA;
 
 constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;  // ask before a save replaces a file
 constexpr DWORD OFN_HIDEREADONLY = 0x00000004;

@@ -51,16 +51,27 @@ bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
     const i64 rise = std::llabs(2 * y + 1 - centreY2_);
     if (!exact_ || rise >= height_ || hi <= middle_ || hi > middle_ + width_)
         return span(y, lo, hi);
-    // Right of the centre the inside pixels of a row are a prefix, so the four tests below read
-    // as 1..10, 1110, 1100 or 1000 when the end moved by at most one pixel; anything else goes
-    // the long way. Fixed tests instead of a walk keep the branches predictable.
+    // Right of the centre a row's inside pixels run from the centre outwards, so the tests at
+    // hi - 1 .. hi + 2 read 1110, 1100 or 1000 when the end moved by at most a pixel, and four
+    // fixed tests, unlike a walk, keep the branches predictable.
     const i64 limit = limitAt(rise);
     const bool before = inside(hi - 1, limit);
     const bool at = inside(hi, limit);
     const bool after = inside(hi + 1, limit);
     const bool beyond = inside(hi + 2, limit);
-    if (!before || beyond) return span(y, lo, hi);
-    hi += at + after - 1;
+    if (!before) return span(y, lo, hi);
+    if (beyond) {
+        // Where the outline is steep, near the top and bottom, the end moves a few pixels a
+        // row: a few more tests still cost less than the root.
+        constexpr int fewSteps = 6;
+        i64 end = hi + 2;
+        for (int step = 0; inside(end + 1, limit); ++end) {
+            if (++step > fewSteps) return span(y, lo, hi);
+        }
+        hi = end;
+    } else {
+        hi += at + after - 1;
+    }
     lo = centreX2_ - 1 - hi;
     return true;
 }
@@ -111,8 +122,11 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
         const i64 innerLo = std::max({here->lo + 1, here[-1].lo, here[1].lo});
         const i64 innerHi = std::min({here->hi - 1, here[-1].hi, here[1].hi});
         const i64 lo = here->lo, hi = here->hi;
-        for (const i64 y : {u, mirror - u}) {
-            if (y < first || y >= end || (y != u && y == mirror - y)) continue;
+        // The middle row of an odd box is its own mirror image, and is painted once.
+        const i64 pair[2] = {u, mirror - u};
+        for (int k = 0, rowsOfPair = mirror - u != u ? 2 : 1; k < rowsOfPair; ++k) {
+            const i64 y = pair[k];
+            if (y < first || y >= end) continue;
             if (innerLo > innerHi) {
                 if (edge) paintEdge(int(y), lo, hi + 1);
                 continue;

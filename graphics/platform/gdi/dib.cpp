@@ -146,13 +146,18 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
     const std::vector<std::uint32_t> table = writeTable(dc, *layout, info);
 
     if (runLength(layout->compression)) {
-        const std::vector<BYTE> data = dib::encodeRunLengths(*layout, *bitmap, table);
-        if (data.size() > 0xFFFFFFFFu) return refuse();
+        // The encoding's size depends on the colour table, and so on the palette selected when
+        // the rows are written; the first pass answers what any table may need: two bytes a
+        // pixel, the end of each row and the end of the bitmap.
+        const std::uint64_t most =
+            std::uint64_t(layout->rows) * (2 * std::uint64_t(layout->width) + 2) + 2;
+        if (most > 0xFFFFFFFFu) return refuse();
         if (!bits) {
-            header.biSizeImage = DWORD(data.size());
+            header.biSizeImage = DWORD(most);
             return TRUE;
         }
-        // The caller cannot know the encoded size beforehand: it must have asked for it.
+        const std::vector<BYTE> data = dib::encodeRunLengths(*layout, *bitmap, table);
+        // The caller cannot know the encoded size beforehand: it must have asked for room.
         if (start != 0 || header.biSizeImage < data.size()) return refuse();
         std::copy(data.begin(), data.end(), static_cast<BYTE*>(bits));
         header.biSizeImage = DWORD(data.size());

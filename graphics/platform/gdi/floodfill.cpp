@@ -99,6 +99,13 @@ public:
         return end;
     }
 
+    // Asks for row y's words ahead of their first use.
+    void prefetch(int y) const {
+        const std::uint64_t* row = bits_.data() + std::size_t(y - top_) * words_;
+        __builtin_prefetch(row, 1);
+        __builtin_prefetch(row + words_ - 1, 1);
+    }
+
 private:
     int left_ = 0;
     int top_ = 0;
@@ -111,6 +118,11 @@ private:
 // A stretch of row y to search, reached from row y - direction, whose run there spans
 // parentLeft..parentRight (empty for the first seed).
 struct Seed {
+    // A constructor, so emplace_back builds seeds in place with every compiler (clang 14 has no
+    // parenthesised aggregate initialisation).
+    Seed(int y, int left, int right, int direction, int parentLeft, int parentRight)
+        : y(y), left(left), right(right), direction(direction), parentLeft(parentLeft),
+          parentRight(parentRight) {}
     int y;
     int left;  // search left <= x <= right
     int right;
@@ -142,7 +154,8 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF border) {
     stack.clear();
     // Seeds are built in place: a seed handed over whole is written and read back in pieces of
     // different sizes, which the processor cannot forward and waits for.
-    const auto push = [&](int row, int left, int right, int direction, int fromLeft, int fromRight) {
+    const auto push = [&](int row, int left, int right, int direction, int fromLeft,
+                          int fromRight) {
         if (row >= clip.top && row < clip.bottom && left <= right)
             stack.emplace_back(row, left, right, direction, fromLeft, fromRight);
     };
@@ -169,13 +182,15 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF border) {
                 px = skipStops(row, px + 1, end, stop);
                 continue;
             }
-            // The row ahead is searched next, from about here: asking for its memory now hides
-            // the wait that would otherwise open it.
-            if (aheadInside) __builtin_prefetch(canvas.row(ahead) + px);
+            // The row ahead is searched next, from about here: asking for its pixels and its
+            // visited bits now hides the wait that would otherwise open it.
+            if (aheadInside) {
+                __builtin_prefetch(canvas.row(ahead) + px);
+                visited.prefetch(ahead);
+            }
             // Grow the run both ways, mark and paint it.
-            const int left = px > clip.left && row[px - 1] != stop
-                                 ? runStart(row, clip.left, px - 1, stop)
-                                 : px;
+            const int left =
+                px > clip.left && row[px - 1] != stop ? runStart(row, clip.left, px - 1, stop) : px;
             const int right = findStop(row, px + 1, clip.right, stop) - 1;
             visited.mark(from.y, left, right);
             painter(from.y, left, right + 1);
@@ -187,8 +202,8 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF border) {
             push(back, std::max({left, from.parentRight + 1, backLeftEnd + 1}), right,
                  -from.direction, left, right);
             if (aheadInside) {
-                if (carried) push(seed.y, seed.left, seed.right, seed.direction, seed.left,
-                                  seed.right);
+                if (carried)
+                    push(seed.y, seed.left, seed.right, seed.direction, seed.left, seed.right);
                 seed = {ahead, left, right, from.direction, left, right};
                 carried = true;
             }

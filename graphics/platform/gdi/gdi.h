@@ -244,11 +244,13 @@ struct BITMAPINFO {
 // for 16 and 32 bits. Rows are padded to 4 bytes with zeros. Only DIB_RGB_COLORS is offered, and
 // only 40-byte headers.
 // With null bits and biBitCount 0 the header receives the bitmap's own format. With null bits
-// otherwise the header keeps the caller's format, biSizeImage receives the image's size and the
-// colour table (or the three masks) is filled in; the result is then TRUE.
+// otherwise the header keeps the caller's format, biSizeImage receives the image's size (for
+// run lengths, the most the encoding can take with any palette) and the colour table (or the
+// three masks) is filled in; the result is then TRUE.
 // With bits, the rows are written there and the colour table filled in; the result is the number
 // of rows written, 0 on failure. No more than biSizeImage bytes are written when it is not 0;
-// otherwise the caller's buffer must hold `lines` rows.
+// otherwise the caller's buffer must hold `lines` rows. Run lengths need biSizeImage to hold
+// the encoding, which is then written whole and its exact size stored in biSizeImage.
 // Rows of 8 bits or fewer take their colours from the palette selected into the context, or,
 // with the stock palette, from the layer's own table (black and white; the 16 standard colours;
 // the 256-colour system table). Each pixel becomes the nearest colour of the table. A colour
@@ -296,13 +298,13 @@ UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entri
 // Device capabilities: every context answers for the screen its pages are shown on.
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
-constexpr int BITSPIXEL = 12;    // 32
-constexpr int PLANES = 14;       // 1
-constexpr int NUMCOLORS = 24;    // -1: more than a palette holds
+constexpr int BITSPIXEL = 12;  // 32
+constexpr int PLANES = 14;     // 1
+constexpr int NUMCOLORS = 24;  // -1: more than a palette holds
 constexpr int RASTERCAPS = 38;
-constexpr int LOGPIXELSX = 88;   // 96
-constexpr int LOGPIXELSY = 90;   // 96
-constexpr int SIZEPALETTE = 104; // 0: no palette
+constexpr int LOGPIXELSX = 88;    // 96
+constexpr int LOGPIXELSY = 90;    // 96
+constexpr int SIZEPALETTE = 104;  // 0: no palette
 constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_BITMAP64 = 0x0008;
 constexpr int RC_DI_BITMAP = 0x0080;

@@ -121,8 +121,7 @@ public:
         y1 = std::min<i64>(y1, clip_.bottom);
         x0 = std::max<i64>(x0, clip_.left);
         x1 = std::min<i64>(x1, clip_.right);
-        if (y0 < y1 && x0 < x1)
-            paint.block(row(0), stride(), int(y0), int(y1), int(x0), int(x1));
+        if (y0 < y1 && x0 < x1) paint.block(row(0), stride(), int(y0), int(y1), int(x0), int(x1));
     }
 
 private:

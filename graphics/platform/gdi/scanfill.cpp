@@ -8,6 +8,10 @@
 
 namespace platform::raster {
 
+namespace {
+using Doubles2 = double __attribute__((vector_size(16)));
+}  // namespace
+
 void ScanFiller::reset(const ClipBox& clip) {
     clip_ = clip;
     edges_.clear();
@@ -65,10 +69,6 @@ void ScanFiller::fill(const Canvas& canvas, const Paint& paint, FillRule rule) {
         ++y;
     }
 }
-
-namespace {
-using Doubles2 = double __attribute__((vector_size(16)));
-}  // namespace
 
 void fillConvex(const SpanPainter& painterIn, const ClipBox& clip, const PointD* points,
                 int count) {

@@ -188,9 +188,11 @@ void wideStroke(const Canvas& canvas, const Pen& pen, const Paint& paint, const 
         return;
     }
     if (path.size() < 2) return;
-    if (path.size() == 2 && !closed) {
-        strokeWideSegment(painter, canvas.clip(), path[0], path[1], pen.width / 2.0,
-                          WideDashes(pen));
+    const WideDashes dashes(pen);
+    // One segment needs no joins: its dashes are painted from its own geometry, unless they
+    // meet and the pen is exclusive-or, where the filler keeps each pixel to one stroke.
+    if (path.size() == 2 && !closed && (direct || dashes.apart(pen.width))) {
+        strokeWideSegment(painter, canvas.clip(), path[0], path[1], pen.width / 2.0, dashes);
         return;
     }
 
@@ -205,7 +207,6 @@ void wideStroke(const Canvas& canvas, const Pen& pen, const Paint& paint, const 
     ScanFiller& filler = threadFiller();
     filler.reset(canvas.clip());
     Pieces pieces(filler, canvas.clip(), halfWidth, direct);
-    const WideDashes dashes(pen);
 
     const double margin = 1.5 * halfWidth + 2;  // beyond half a width times the square root of 2
     const ClipBox& clip = canvas.clip();

@@ -62,7 +62,7 @@ inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintpt
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
 constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
-constexpr DWORD ERROR_FILE_NOT_FOUND = 2;     // ENOENT
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;      // ENOENT
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 12;  // ENOMEM
 constexpr DWORD ERROR_FILE_EXISTS = 17;        // EEXIST
 

@@ -162,7 +162,7 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
 }
 
 BOOL CloseHandle(HANDLE h) {
-    if (!h) {
+    if (!h || h == INVALID_HANDLE_VALUE) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }

@@ -6,11 +6,15 @@
 // A progressive file with more scans than any real one is refused, as is one that would need
 // more than 1 GiB of libjpeg's own memory.
 #include <csetjmp>
-#include <cstdio>  // jpeglib.h relies on it
+#include <cstdio>
 #include <vector>
 
-// Before jpeglib.h, whose TRUE and FALSE macros would rewrite the layer's own constants.
+// clang-format off: jpeglib.h needs <cstdio> first, and would be sorted first as this file's own.
 #include <jpeglib.h>
+// clang-format on
+// jpeglib.h defines TRUE and FALSE as macros; the layer has constants of those names.
+#undef TRUE
+#undef FALSE
 
 #include "decoders.h"
 

@@ -19,15 +19,22 @@ std::atomic<std::uint64_t> pixelLimit{std::uint64_t(1) << 27};
 constexpr LONG kPixelsPerInch = 96;
 constexpr LONG kHimetricPerInch = 2540;
 
+std::int64_t himetric(std::int64_t pixels) {
+    return (pixels * kHimetricPerInch + kPixelsPerInch / 2) / kPixelsPerInch;
+}
+// Only for sizes newPicture accepted, which fit.
 LONG toHimetric(int pixels) {
-    return LONG((std::int64_t(pixels) * kHimetricPerInch + kPixelsPerInch / 2) / kPixelsPerInch);
+    return LONG(himetric(pixels));
 }
 
 // A HIMETRIC coordinate of a picture `pixels` wide that is `himetric` wide, in pixels, rounded.
+// The coordinate may be the sum of two LONGs; its product with the width needs more than 64
+// bits when the pixel limit is raised far enough.
 std::int64_t toPixels(std::int64_t value, int pixels, LONG himetric) {
-    const std::int64_t scaled = value * pixels;
-    const std::int64_t half = himetric / 2;
-    return scaled >= 0 ? (scaled + half) / himetric : -((-scaled + half) / himetric);
+    __extension__ using i128 = __int128;
+    const i128 scaled = i128(value) * pixels;
+    const i128 half = himetric / 2;
+    return std::int64_t(scaled >= 0 ? (scaled + half) / himetric : -((-scaled + half) / himetric));
 }
 
 bool startsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix) {
@@ -74,7 +81,8 @@ std::uint64_t picture::setPixelLimit(std::uint64_t pixels) {
 }
 
 std::unique_ptr<Bitmap> picture::newPicture(std::int64_t width, std::int64_t height) {
-    if (width < 1 || height < 1 || width > INT32_MAX || height > INT32_MAX ||
+    // Each side's size in HIMETRIC must fit a LONG: at most about 81 million pixels.
+    if (width < 1 || height < 1 || himetric(width) > INT32_MAX || himetric(height) > INT32_MAX ||
         std::uint64_t(width) * std::uint64_t(height) > pixelLimit.load())
         return nullptr;
     try {
