@@ -48,70 +48,66 @@ int skipStops(const std::uint32_t* row, int x, int end, std::uint32_t stop) {
 }
 
 // One bit a pixel of the clip box, rows starting on word boundaries. The bitmap is kept by the
-// thread between fills, and each row carries the number of the fill that last wrote it: a row
-// of an earlier fill reads as unvisited and is cleared when first marked, so a fill pays for
-// the rows it reaches, not for the whole clip box.
+// thread between fills, and each word carries the number of the fill that last wrote it: a word
+// of an earlier fill reads as clear, so a fill never clears the bitmap, and pays for the words
+// it reaches.
 class Visited {
 public:
     void start(const ClipBox& clip) {
-        const std::size_t words = std::size_t(clip.right - clip.left + 63) / 64;
-        const std::size_t rows = std::size_t(clip.bottom - clip.top);
-        if (words != words_ || rows != fill_.size() || ++current_ == 0) {
-            bits_.resize(words * rows);
-            fill_.assign(rows, 0);
+        words_ = std::size_t(clip.right - clip.left + 63) / 64;
+        const std::size_t size = words_ * std::size_t(clip.bottom - clip.top);
+        if (cells_.size() < size) cells_.resize(size);
+        if (++current_ == 0) {  // the numbers went round: forget every earlier fill
+            std::fill(cells_.begin(), cells_.end(), Cell{});
             current_ = 1;
         }
         left_ = clip.left;
         top_ = clip.top;
-        words_ = words;
     }
 
     // Marks from <= x <= to of row y.
     void mark(int y, int from, int to) {
-        std::uint64_t* row = bits_.data() + std::size_t(y - top_) * words_;
-        if (fill_[std::size_t(y - top_)] != current_) {
-            std::fill(row, row + words_, 0);
-            fill_[std::size_t(y - top_)] = current_;
-        }
+        Cell* row = rowCells(y);
         const std::size_t first = std::size_t(from - left_), last = std::size_t(to - left_);
         const std::uint64_t all = ~std::uint64_t(0);
         const std::uint64_t head = all << (first % 64), tail = all >> (63 - last % 64);
         if (first / 64 == last / 64) {
-            row[first / 64] |= head & tail;
+            add(row[first / 64], head & tail);
             return;
         }
-        row[first / 64] |= head;
-        for (std::size_t w = first / 64 + 1; w < last / 64; ++w) row[w] = all;
-        row[last / 64] |= tail;
+        add(row[first / 64], head);
+        for (std::size_t w = first / 64 + 1; w < last / 64; ++w) row[w] = {all, current_};
+        add(row[last / 64], tail);
     }
 
     // The first x in [x, end) of row y not yet visited, or end.
     int nextOpen(int y, int x, int end) const {
-        if (fill_[std::size_t(y - top_)] != current_) return x;
-        const std::uint64_t* row = bits_.data() + std::size_t(y - top_) * words_;
+        const Cell* row = rowCells(y);
         std::size_t i = std::size_t(x - left_);
         const std::size_t stop = std::size_t(end - left_);
         while (i < stop) {
-            const std::uint64_t open = ~row[i / 64] >> (i % 64);
+            const std::uint64_t open = ~bits(row[i / 64]) >> (i % 64);
             if (open) return std::min(end, left_ + int(i + std::size_t(std::countr_zero(open))));
             i = (i / 64 + 1) * 64;
         }
         return end;
     }
 
-    // Asks for row y's words ahead of their first use.
-    void prefetch(int y) const {
-        const std::uint64_t* row = bits_.data() + std::size_t(y - top_) * words_;
-        __builtin_prefetch(row, 1);
-        __builtin_prefetch(row + words_ - 1, 1);
-    }
-
 private:
+    struct Cell {
+        std::uint64_t bits = 0;
+        std::uint32_t fill = 0;  // the fill that wrote `bits`
+    };
+
+    std::uint64_t bits(const Cell& cell) const { return cell.fill == current_ ? cell.bits : 0; }
+    void add(Cell& cell, std::uint64_t marks) const { cell = {bits(cell) | marks, current_}; }
+    Cell* rowCells(int y) { return cells_.data() + std::size_t(y - top_) * words_; }
+    const Cell* rowCells(int y) const { return cells_.data() + std::size_t(y - top_) * words_; }
+
     int left_ = 0;
     int top_ = 0;
     std::size_t words_ = 0;
-    std::vector<std::uint64_t> bits_;
-    std::vector<std::uint32_t> fill_;  // per row, the fill that last marked it
+    std::vector<Cell> cells_;
     std::uint32_t current_ = 0;
 };
 
@@ -121,7 +117,11 @@ struct Seed {
     // A constructor, so emplace_back builds seeds in place with every compiler (clang 14 has no
     // parenthesised aggregate initialisation).
     Seed(int y, int left, int right, int direction, int parentLeft, int parentRight)
-        : y(y), left(left), right(right), direction(direction), parentLeft(parentLeft),
+        : y(y),
+          left(left),
+          right(right),
+          direction(direction),
+          parentLeft(parentLeft),
           parentRight(parentRight) {}
     int y;
     int left;  // search left <= x <= right
@@ -182,12 +182,9 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF border) {
                 px = skipStops(row, px + 1, end, stop);
                 continue;
             }
-            // The row ahead is searched next, from about here: asking for its pixels and its
-            // visited bits now hides the wait that would otherwise open it.
-            if (aheadInside) {
-                __builtin_prefetch(canvas.row(ahead) + px);
-                visited.prefetch(ahead);
-            }
+            // The row ahead is searched next, from about here: asking for its memory now hides
+            // the wait that would otherwise open it.
+            if (aheadInside) __builtin_prefetch(canvas.row(ahead) + px);
             // Grow the run both ways, mark and paint it.
             const int left =
                 px > clip.left && row[px - 1] != stop ? runStart(row, clip.left, px - 1, stop) : px;

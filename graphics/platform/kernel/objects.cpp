@@ -44,7 +44,9 @@ public:
             return true;
         }
         const auto free = [&] { return owner_ == std::thread::id(); };
-        if (milliseconds == INFINITE) {
+        if (free()) {
+            // The common case takes no clock reading for a deadline it will not need.
+        } else if (milliseconds == INFINITE) {
             released_.wait(guard, free);
         } else if (!released_.wait_for(guard, std::chrono::milliseconds(milliseconds), free)) {
             return false;
