@@ -10,6 +10,11 @@ using namespace platform;
 static HINSTANCE BGI__hInstance = nullptr;
 static bool called = false;
 
+// The thread of each window, by window number, so that closegraph can see it end: the thread
+// lets go of its X connection last, and a program that returns from main right after closegraph
+// must not be tearing the process down while it does.
+static std::vector<HANDLE>& windowThreads = *new std::vector<HANDLE>;
+
 bool registerWindowClass() {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -85,8 +90,8 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
     data->threadId = threadId;
     const HANDLE waits[2] = {thread, data->readyEvent};
     const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    CloseHandle(thread);
     if (which != WAIT_OBJECT_0 + 1) {
+        CloseHandle(thread);
         CloseHandle(data->keyEvent);
         CloseHandle(data->readyEvent);
         delete data;
@@ -95,6 +100,7 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
 
     const int number = BGI__WindowCount++;
     BGI__WindowTable.push_back(data->window);
+    windowThreads.push_back(thread);
     BGI__CurrentWindow = number;
 
     graphdefaults();
@@ -177,6 +183,11 @@ void closegraph(int window) {
     }
     if (window < 0 || window >= BGI__WindowCount || !BGI__WindowTable[window]) return;
     SendMessageA(BGI__WindowTable[window], WM_DESTROY, 0, 0);
+    // The destroy handling has posted the quit message; the thread now frees the record and its
+    // window. Wait for that, within the drawing lock's own limit.
+    WaitForSingleObject(windowThreads[window], kDrawLockWaitMs);
+    CloseHandle(windowThreads[window]);
+    windowThreads[window] = nullptr;
     BGI__WindowTable[window] = nullptr;
     if (window == BGI__CurrentWindow) BGI__CurrentWindow = -3;
 }

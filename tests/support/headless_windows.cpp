@@ -25,9 +25,14 @@ void setPagePixel(int page, int x, int y, std::uint32_t pixel) {
     if (dc) BGI__ReleaseKorvexDC();
 }
 
+// The window thread paints the screen under the drawing lock; reading it under the same lock
+// sees a whole paint or none.
 std::uint32_t screenPixel(int x, int y) {
     int width = 0;
+    HDC dc = BGI__GetKorvexDC();
     const std::uint32_t* pixels =
         platform::headless::screenPixels(BGI__GetWindowDataPtr()->window, &width, nullptr);
-    return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    const std::uint32_t pixel = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+    if (dc) BGI__ReleaseKorvexDC();
+    return pixel;
 }

@@ -18,7 +18,9 @@ namespace {
 using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
 using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 
-#if defined(__x86_64__)
+// Not under the thread sanitizer: the clone chooser runs while the program is being loaded,
+// before the sanitizer's runtime is ready for the instrumented code in it.
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
 #define KORVEX_WIDEST_STORES __attribute__((target_clones("avx", "default")))
 #else
 #define KORVEX_WIDEST_STORES

@@ -193,22 +193,8 @@ FileDialog::FileDialog(Display* display, const x11::VisualChoice& visual, XFontS
     buttonY_ = messageY_ + line_ + kGap;
     height_ = buttonY_ + kButtonHeight + kMargin;
 
-    const int screen = DefaultScreen(display);
-    const int x = std::max(0, (DisplayWidth(display, screen) - kWidth) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - height_) / 2);
-    id_ = x11::createTopLevel(display, visual, x, y, kWidth, height_, kEvents, false);
-    x11::setTitle(display, id_, request.title);
-    x11::fixSize(display, id_, x, y, kWidth, height_);
-    XSetWMProtocols(display, id_, &deleteWindow_, 1);
-    XWMHints hints{};
-    hints.flags = InputHint;
-    hints.input = True;
-    XSetWMHints(display, id_, &hints);
-    const long type = long(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
-    XChangeProperty(display, id_, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
-    gc_ = XCreateGC(display, id_, 0, nullptr);
-    XSetFont(display, gc_, font->fid);
+    id_ = x11::createDialog(display, visual, kWidth, height_, request.title, kEvents, deleteWindow_,
+                            font, &gc_);
 }
 
 FileDialog::~FileDialog() {

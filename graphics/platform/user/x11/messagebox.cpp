@@ -81,22 +81,8 @@ MessageBox::MessageBox(Display* display, const x11::VisualChoice& visual, XFontS
     buttonX_ = (width_ - kButtonWidth) / 2;
     buttonY_ = height_ - kMargin - kButtonHeight;
 
-    const int screen = DefaultScreen(display);
-    const int x = std::max(0, (DisplayWidth(display, screen) - width_) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - height_) / 2);
-    id_ = x11::createTopLevel(display, visual, x, y, width_, height_, kBoxEvents, false);
-    x11::setTitle(display, id_, caption);
-    x11::fixSize(display, id_, x, y, width_, height_);
-    XSetWMProtocols(display, id_, &deleteWindow_, 1);
-    XWMHints hints{};
-    hints.flags = InputHint;
-    hints.input = True;
-    XSetWMHints(display, id_, &hints);
-    const long dialog = long(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
-    XChangeProperty(display, id_, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
-    gc_ = XCreateGC(display, id_, 0, nullptr);
-    XSetFont(display, gc_, font->fid);
+    id_ = x11::createDialog(display, visual, width_, height_, caption, kBoxEvents, deleteWindow_,
+                            font, &gc_);
 }
 
 MessageBox::~MessageBox() {

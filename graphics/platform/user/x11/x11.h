@@ -73,6 +73,11 @@ XWindow createTopLevel(Display* display, const VisualChoice& visual, int x, int 
 void setTitle(Display* display, XWindow window, const std::string& title);
 // Keeps the window at one size, placed where the program put it.
 void fixSize(Display* display, XWindow window, int x, int y, int width, int height);
+// A fixed-size dialog window centred on the screen, titled, taking the keyboard, and offering
+// the close protocol through `deleteWindow`; with a graphics context that draws in `font`.
+XWindow createDialog(Display* display, const VisualChoice& visual, int width, int height,
+                     const std::string& title, long events, Atom deleteWindow, XFontStruct* font,
+                     GC* gc);
 
 // A one-pixel ring just inside the rectangle.
 void drawRing(Display* display, Drawable target, GC gc, int x, int y, int width, int height,
