@@ -23,8 +23,10 @@ namespace {
 // between two requests of a search. Errors on a probe's own connection are therefore expected
 // and show in the calls' results; Xlib's process-wide handler, which by default ends the
 // program, still sees every error of other connections.
-std::mutex probeDisplaysMutex;
-std::multiset<Display*> probeDisplays;  // a closed connection's address may come back
+// Never destroyed: a probe on another thread may still be closing while a child process that
+// a test started ends through exit.
+std::mutex& probeDisplaysMutex = *new std::mutex;
+std::multiset<Display*>& probeDisplays = *new std::multiset<Display*>;  // addresses may come back
 XErrorHandler handlerBeforeProbes = nullptr;
 
 int tolerateProbeErrors(Display* display, XErrorEvent* error) {

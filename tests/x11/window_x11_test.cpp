@@ -105,7 +105,7 @@ TEST(X11Close, TheCloseButtonEndsTheProgramOnlyWhenAskedTo) {
         getch();  // the window thread ends the process from here
     });
     EXPECT_TRUE(ends.exited);
-    EXPECT_EQ(ends.status, 0);
+    EXPECT_EQ(ends.status, 0) << ends.errorOutput;
 
     const ChildResult stays = runInChild([] {
         const int number = initwindow(120, 80, "Korvex stays", 0, 0, false, false);
@@ -116,7 +116,7 @@ TEST(X11Close, TheCloseButtonEndsTheProgramOnlyWhenAskedTo) {
                                                                                      : 8);
     });
     EXPECT_TRUE(stays.exited);
-    EXPECT_EQ(stays.status, 7);
+    EXPECT_EQ(stays.status, 7) << stays.errorOutput;
 }
 
 TEST_F(X11Window, ExposedAreasAreRepaintedFromTheVisiblePage) {
