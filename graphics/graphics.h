@@ -375,7 +375,8 @@ KORVEX_API void writeimagefile(const char *filename KORVEX_DEFAULT(nullptr),
                                HWND hwnd KORVEX_DEFAULT(nullptr));
 
 // Printing, after the user confirms a print dialog; width and margins are in inches. A null title
-// prints the window's title. The defaults print the whole visible page 7 inches wide.
+// prints the window's title. The defaults print the whole visible page 7 inches wide. Returns 0
+// when no printer was found, the dialog was cancelled or the window could not be had, else 1.
 KORVEX_API int printimage(const char *title KORVEX_DEFAULT(nullptr),
                           double width KORVEX_DEFAULT(7.0),
                           double leftMargin KORVEX_DEFAULT(0.75),

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "capture.h"
 #include "dibutil.h"
 #include "file.h"
 #include "platform/dialogs/dialogs.h"
@@ -40,9 +41,9 @@ std::string askForName(bool saving) {
     dialog.lpstrFilter = saving ? kSaveFilter : kOpenFilter;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = kNameBufferSize;
-    dialog.Flags = saving ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST |
-                                OFN_NOREADONLYRETURN
-                          : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    dialog.Flags =
+        saving ? OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_NOREADONLYRETURN
+               : OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     const BOOL chosen = saving ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);
     if (!chosen) return {};
     name.resize(std::strlen(name.c_str()));
@@ -53,52 +54,6 @@ std::string askForName(bool saving) {
 std::string withBitmapExtension(std::string name) {
     if (name.size() <= 3 || name[name.size() - 4] != '.') name += ".BMP";
     return name;
-}
-
-// The capture rectangle's corners clamped to the window, each on its own: a right or bottom
-// edge may reach one past the page, a left edge stays on it.
-struct CaptureRegion {
-    int left, top, right, bottom;
-};
-
-CaptureRegion clampToWindow(CaptureRegion region, int width, int height) {
-    auto clamp = [](int value, int limit, int past) {
-        if (value < 0) return 0;
-        return value >= limit ? past : value;
-    };
-    return {clamp(region.left, width, width - 1), clamp(region.top, height, height),
-            clamp(region.right, width, width), clamp(region.bottom, height, height)};
-}
-
-// What a capture made, freed only after the drawing lock is released.
-struct Capture {
-    HDC memory = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ kept = nullptr;
-    HDIB dib = nullptr;
-};
-
-// Copies the rectangle of `page` into a new bitmap and writes it to `fileName`; the drawing
-// lock is held by the caller.
-Capture captureAndSave(HDC page, const CaptureRegion& region, const char* fileName) {
-    Capture capture;
-    const int width = std::abs(region.right - region.left) + 1;
-    const int height = std::abs(region.bottom - region.top) + 1;
-    capture.memory = CreateCompatibleDC(page);
-    capture.bitmap = CreateCompatibleBitmap(page, width, height);
-    if (!capture.memory || !capture.bitmap) return capture;
-    capture.kept = SelectObject(capture.memory, capture.bitmap);
-    BitBlt(capture.memory, 0, 0, width, height, page, region.left, region.top, SRCCOPY);
-    capture.dib = BitmapToDIB(capture.bitmap, nullptr);
-    SaveDIB(capture.dib, fileName);
-    return capture;
-}
-
-void release(const Capture& capture) {
-    if (capture.dib) DestroyDIB(capture.dib);
-    if (capture.kept) SelectObject(capture.memory, capture.kept);
-    if (capture.bitmap) DeleteObject(capture.bitmap);
-    if (capture.memory) DeleteDC(capture.memory);
 }
 
 // The image file as a picture object, or null when it cannot be read whole or decoded.
@@ -155,11 +110,17 @@ void writeimagefile(const char* filename, int left, int top, int right, int bott
     // captured and graphresult reports the failure.
     if (!BGI__GetKorvexDC(hwnd)) return;
     const HDC page = data->pageDC[active ? data->drawPage : data->visiblePage];
-    const CaptureRegion region =
-        clampToWindow({left, top, right, bottom}, data->width, data->height);
-    const Capture capture = captureAndSave(page, region, filename);
-    BGI__ReleaseKorvexDC(hwnd);
-    release(capture);
+    HDIB dib = nullptr;
+    {
+        const PageCopy copy(page,
+                            clampToWindow({left, top, right, bottom}, data->width, data->height));
+        if (copy) {
+            dib = BitmapToDIB(copy.bitmap(), nullptr);
+            SaveDIB(dib, filename);
+        }
+        BGI__ReleaseKorvexDC(hwnd);
+    }
+    if (dib) DestroyDIB(dib);
 }
 
 void readimagefile(const char* filename, int left, int top, int right, int bottom) {

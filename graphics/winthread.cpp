@@ -89,13 +89,15 @@ void destroyPages(WindowData& data) {
 }
 
 // "Save image as..." (command 4) writes this window's visible page, asking for the file name.
-// Printing (commands 1 to 3) is not built yet; its entries say so rather than doing nothing.
+// The print commands (1 to 3) print it 2, 4.5 or 7 inches wide.
 void runMenuCommand(HWND window, WPARAM command) {
+    constexpr double kPrintWidths[] = {2.0, 4.5, 7.0};  // inches, for commands 1, 2 and 3
     if (command == 4) {
         writeimagefile(nullptr, 0, 0, INT_MAX, INT_MAX, false, window);
-        return;
+    } else if (command >= 1 && command <= 3) {
+        printimage(nullptr, kPrintWidths[command - 1], 0.75, 0.75, 0, 0, INT_MAX, INT_MAX, false,
+                   window);
     }
-    MessageBoxA(nullptr, "Printing the window's picture is not available yet.", "Korvex", MB_OK);
 }
 
 }  // namespace

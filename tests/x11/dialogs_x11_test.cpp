@@ -1,5 +1,5 @@
-// The built-in dialogs on a real X server, answered through XTest: the message box and the Save
-// dialog that a machine without zenity or kdialog shows.
+// The built-in dialogs on a real X server, answered through XTest: the message box, and the Save
+// and Print dialogs that a machine without zenity or kdialog shows.
 // clang-format off
 #include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
 // clang-format on
@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
 
 #include "platform/dialogs/dialogs.h"
+#include "platform/print/print.h"
 #include "platform/user/user.h"
 #include "x11probe.h"
 
@@ -73,6 +75,40 @@ TEST(X11Dialogs, TheBuiltInSaveDialogReturnsTheTypedPathOrCancels) {
 
     auto cancelled = ask("Korvex cancel probe");
     typeInto("Korvex cancel probe", {XK_Escape});
+    ASSERT_EQ(cancelled.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(cancelled.get(), "<cancelled>");
+}
+
+// The built-in Print dialog opens on the server's default queue, listed before "PDF file": Down
+// then Enter takes "PDF file" (whose Save dialog is scripted here), Escape cancels.
+TEST(X11Dialogs, TheBuiltInPrintDialogChoosesADestinationOrCancels) {
+    if (desktopDialogInstalled()) GTEST_SKIP() << "the desktop's own dialog would show instead";
+    ASSERT_TRUE(std::getenv("CUPS_SERVER")) << "needs the private CUPS server of ./run test";
+    const std::string pdf = std::filesystem::temp_directory_path() / "korvex-print-probe.pdf";
+    auto ask = [] {
+        return std::async(std::launch::async, [] {
+            platform::PRINTDLGA dialog{};
+            dialog.lStructSize = sizeof dialog;
+            const bool chosen = platform::PrintDlgA(&dialog);
+            std::string device = "<cancelled>";
+            if (auto* names = static_cast<const char*>(platform::GlobalLock(dialog.hDevNames))) {
+                device = names + reinterpret_cast<const platform::DEVNAMES*>(names)->wDeviceOffset;
+                platform::GlobalUnlock(dialog.hDevNames);
+            }
+            platform::GlobalFree(dialog.hDevNames);
+            platform::GlobalFree(dialog.hDevMode);
+            return chosen ? device : std::string("<cancelled>");
+        });
+    };
+
+    platform::dialogs::scriptAnswer(pdf);
+    auto chosen = ask();
+    typeInto("Print", {XK_Down, XK_Return});
+    ASSERT_EQ(chosen.wait_for(3s), std::future_status::ready);
+    EXPECT_EQ(chosen.get(), "PDF file");
+
+    auto cancelled = ask();
+    typeInto("Print", {XK_Escape});
     ASSERT_EQ(cancelled.wait_for(3s), std::future_status::ready);
     EXPECT_EQ(cancelled.get(), "<cancelled>");
 }

@@ -1,4 +1,5 @@
-// The window menu on a real X server: "Save image as..." writes what the window shows.
+// The window menu on a real X server: "Save image as..." writes what the window shows, and the
+// print entries print it.
 // clang-format off
 #include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
 // clang-format on
@@ -8,13 +9,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "headless_windows.h"
+#include "pdf_readback.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/print/print.h"
 #include "x11probe.h"
 
 namespace {
@@ -54,8 +58,8 @@ Bmp readBmp(const std::filesystem::path& path) {
 }  // namespace
 
 TEST(X11Menu, SaveImageAsWritesTheVisiblePage) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("korvex-menu-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvex-menu-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const auto target = folder / "shot.bmp";
 
@@ -89,9 +93,47 @@ TEST(X11Menu, SaveImageAsWritesTheVisiblePage) {
     int differing = 0;
     for (int y = 0; y < 120; ++y)
         for (int x = 0; x < 160; ++x)
-            differing += saved.pixels[std::size_t(y) * 161 + std::size_t(x)] !=
-                         shown.at(x, y);
+            differing += saved.pixels[std::size_t(y) * 161 + std::size_t(x)] != shown.at(x, y);
     EXPECT_EQ(differing, 0);
+    closegraph(-2);
+    std::filesystem::remove_all(folder);
+}
+
+// The Menu key, then "Print 4.5\" wide..." (the fifth entry, four steps down) with the Print
+// dialog answered "PDF file": the PDF holds the window's title and its picture 4.5 inches wide.
+TEST(X11Menu, PrintFromTheMenuWritesThePdf) {
+    ASSERT_TRUE(std::getenv("CUPS_SERVER")) << "needs the private CUPS server of ./run test";
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("korvex-print-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const auto target = folder / "printed.pdf";
+
+    initwindow(160, 120, "Korvex print menu");
+    setfillstyle(SOLID_FILL, RED);
+    bar(0, 0, 159, 119);
+    X11Probe probe;
+    const auto window = probe.findWindow("Korvex print menu");
+    ASSERT_NE(window, 0u);
+    ASSERT_TRUE(probe.waitForFocus(window));
+    ASSERT_TRUE(probe.waitForPixel(window, 30, 20, 0x800000));
+
+    platform::printing::scriptAnswer(
+        [](const platform::printing::DialogView&) { return std::string("PDF file"); });
+    platform::dialogs::scriptAnswer(target.string());
+    probe.tap(XK_Menu);
+    ASSERT_NE(probe.findWindow("Korvex menu"), 0u);
+    probe.tapAll({XK_Down, XK_Down, XK_Down, XK_Down, XK_Return});
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(target); },
+                           std::chrono::milliseconds(5000)));
+
+    const std::string words = pdf_test::outputOf("pdftotext '" + target.string() + "' -");
+    EXPECT_NE(words.find("Korvex print menu"), std::string::npos) << words;
+    // 161 pixels across (one past the page) at 600 dpi, 4.5 inches: 2700 units.
+    const pdf_test::Box box =
+        pdf_test::inkBox(pdf_test::render(target.string(), 420, 570, 2760, 2100));
+    EXPECT_NEAR(box.left, 450, 1);
+    EXPECT_NEAR(box.top, 600, 1);
+    EXPECT_NEAR(box.right - box.left, 2700, 1);
     closegraph(-2);
     std::filesystem::remove_all(folder);
 }

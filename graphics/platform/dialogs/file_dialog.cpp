@@ -198,6 +198,10 @@ DWORD CommDlgExtendedError() {
     return lastError;
 }
 
+void dialogs::setExtendedError(DWORD code) {
+    lastError = code;
+}
+
 void dialogs::scriptAnswer(std::optional<std::string> answer) {
     std::lock_guard guard(script().lock);
     script().answer = std::move(answer);

@@ -1,9 +1,9 @@
-// The desktop's file dialog programs: zenity (GTK), then kdialog (KDE). Each is started with
-// posix_spawnp and an argument vector built here, never through a shell, so no title, filter or
-// file name can change what runs; it reads nothing, its messages are dropped, and the chosen
-// path comes back on its standard output. Exit status 0 is a choice, 1 a cancel; anything else,
-// or a program that cannot be started, hands over to the next way of asking. The program gets
-// no descriptor of ours but its standard ones.
+// The desktop's dialog programs: zenity (GTK), then kdialog (KDE) for file names, zenity for a
+// choice from a list. Each is started with posix_spawnp and an argument vector built here, never
+// through a shell, so no title, filter or name can change what runs; it reads nothing, its
+// messages are dropped, and the answer comes back on its standard output. Exit status 0 is a
+// choice, 1 a cancel; anything else, or a program that cannot be started, hands over to the next
+// way of asking. The program gets no descriptor of ours but its standard ones.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -17,15 +17,9 @@
 #include "file_dialog.h"
 
 namespace platform::dialogs {
-namespace {
 
-struct Run {
-    int status = -1;  // the exit status, or -1 when it did not start or did not exit
-    std::string output;
-};
-
-Run run(const std::vector<std::string>& arguments) {
-    Run result;
+ProgramRun runDialogProgram(const std::vector<std::string>& arguments) {
+    ProgramRun result;
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return result;
     posix_spawn_file_actions_t actions;
@@ -60,6 +54,8 @@ Run run(const std::vector<std::string>& arguments) {
     ::close(pipeEnds[0]);
     return result;
 }
+
+namespace {
 
 // "*.BMP" is also offered as "*.bmp": both programs match patterns case by case.
 std::vector<std::string> bothCases(const std::vector<std::string>& patterns) {
@@ -117,7 +113,7 @@ std::vector<std::string> kdialogArguments(const Request& request) {
 }
 
 std::optional<Answer> ask(const std::vector<std::string>& arguments) {
-    Run result = run(arguments);
+    ProgramRun result = runDialogProgram(arguments);
     if (result.status == 1) return Answer{Outcome::Cancelled, {}};
     if (result.status != 0) return std::nullopt;
     if (!result.output.empty() && result.output.back() == '\n') result.output.pop_back();
@@ -131,6 +127,19 @@ Answer askDialogProgram(const Request& request) {
     if (auto answer = ask(zenityArguments(request))) return *answer;
     if (auto answer = ask(kdialogArguments(request))) return *answer;
     return {};
+}
+
+Answer askChoiceProgram(const std::string& title, const std::string& prompt,
+                        const std::vector<std::string>& items, const std::string& selected) {
+    std::vector<std::string> arguments = {
+        "zenity",           "--list",    "--radiolist",         "--title=" + title,
+        "--text=" + prompt, "--column=", "--column=Destination"};
+    for (const std::string& item : items) {
+        arguments.push_back(item == selected ? "TRUE" : "FALSE");
+        arguments.push_back(item);
+    }
+    auto answer = ask(arguments);
+    return answer ? *answer : Answer{};
 }
 
 }  // namespace platform::dialogs

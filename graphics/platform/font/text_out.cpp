@@ -133,6 +133,7 @@ UINT GetTextAlign(HDC dc) {
 
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length) {
     if (!validRun(dc, text, length)) return FALSE;
+    if (dc->device) return dc->device->textOut(*dc, x, y, text, length);
     Font& font = selectedFont(dc);
     std::lock_guard lock(font.mutex());
     if (!font.realize()) {

@@ -1,6 +1,6 @@
-// What a device context tells about its device. Every context in this layer draws on pages that
-// are shown on the screen, so each answers for the screen: 32-bit true colour without a palette,
-// 96 pixels to the inch, and the screen's size.
+// What a device context tells about its device. A printer context's device answers for itself;
+// every other context draws on pages that are shown on the screen, so it answers for the screen:
+// 32-bit true colour without a palette, 96 pixels to the inch, and the screen's size.
 #include "../user/user.h"
 #include "objects.h"
 
@@ -8,6 +8,7 @@ namespace platform {
 
 int GetDeviceCaps(HDC dc, int index) {
     if (!dc) return 0;
+    if (dc->device) return dc->device->caps(index);
     switch (index) {
         case HORZRES:
             return GetSystemMetrics(SM_CXSCREEN);

@@ -295,16 +295,19 @@ UINT RealizePalette(HDC dc);
 // The 256-colour system table; with null entries, answers 256.
 UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
-// Device capabilities: every context answers for the screen its pages are shown on.
+// Device capabilities: a printer context answers for its printer (print/print.h), every other
+// context for the screen its pages are shown on; the figures in comments are the screen's.
 constexpr int HORZRES = 8;
 constexpr int VERTRES = 10;
 constexpr int BITSPIXEL = 12;  // 32
 constexpr int PLANES = 14;     // 1
 constexpr int NUMCOLORS = 24;  // -1: more than a palette holds
 constexpr int RASTERCAPS = 38;
-constexpr int LOGPIXELSX = 88;    // 96
-constexpr int LOGPIXELSY = 90;    // 96
-constexpr int SIZEPALETTE = 104;  // 0: no palette
+constexpr int LOGPIXELSX = 88;      // 96
+constexpr int LOGPIXELSY = 90;      // 96
+constexpr int SIZEPALETTE = 104;    // 0: no palette
+constexpr int PHYSICALWIDTH = 110;  // printers: the paper's size in device units
+constexpr int PHYSICALHEIGHT = 111;
 constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_BITMAP64 = 0x0008;
 constexpr int RC_DI_BITMAP = 0x0080;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gdi.h"
@@ -82,6 +83,21 @@ public:
 // The stock DEFAULT_PALETTE's entries: the 20 static colours.
 std::vector<PALETTEENTRY> staticPaletteEntries();
 
+class DeviceContext;
+
+// A device that is not a bitmap, such as a printer: the calls that can draw on it hand over to it.
+class OutputDevice {
+public:
+    virtual ~OutputDevice() = default;
+    virtual int caps(int index) const = 0;
+    virtual BOOL textOut(const DeviceContext& dc, int x, int y, const char* text, int length) = 0;
+    // The destination is in the context's logical coordinates, the source rectangle in the source
+    // bitmap's pixels; the part of it outside the bitmap draws nothing.
+    virtual BOOL stretchFrom(const DeviceContext& dc, int x, int y, int width, int height,
+                             const Bitmap& source, int sourceX, int sourceY, int sourceWidth,
+                             int sourceHeight) = 0;
+};
+
 class DeviceContext {
 public:
     Bitmap* bitmap = nullptr;
@@ -99,6 +115,8 @@ public:
     bool hasClip = false;
     RECT clip{0, 0, 0, 0};  // device coordinates, when hasClip
     HWND window = nullptr;  // the window whose screen this context draws on, if any
+    // A printer context's device; `bitmap` is then a one-pixel scratch bitmap of its own.
+    std::unique_ptr<OutputDevice> device;
 };
 
 }  // namespace platform

@@ -64,6 +64,11 @@ BOOL StretchBlt(HDC destination, int x, int y, int width, int height, HDC source
         return FALSE;
     }
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
+    if (destination->device) {
+        return destination->device->stretchFrom(
+            *destination, x, y, width, height, *source->bitmap, sourceX + source->viewportOrg.x,
+            sourceY + source->viewportOrg.y, sourceWidth, sourceHeight);
+    }
     Bitmap& dst = *destination->bitmap;
     const Bitmap& src = *source->bitmap;
 

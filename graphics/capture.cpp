@@ -1,0 +1,31 @@
+// The capture region and the page copy shared by writeimagefile and printimage.
+#include "capture.h"
+
+#include <cstdlib>
+
+using namespace platform;
+
+CaptureRegion clampToWindow(CaptureRegion region, int width, int height) {
+    auto clamp = [](int value, int limit, int past) {
+        if (value < 0) return 0;
+        return value >= limit ? past : value;
+    };
+    return {clamp(region.left, width, width - 1), clamp(region.top, height, height),
+            clamp(region.right, width, width), clamp(region.bottom, height, height)};
+}
+
+PageCopy::PageCopy(HDC page, const CaptureRegion& region)
+    : width_(std::abs(region.right - region.left) + 1),
+      height_(std::abs(region.bottom - region.top) + 1) {
+    memory_ = CreateCompatibleDC(page);
+    bitmap_ = CreateCompatibleBitmap(page, width_, height_);
+    if (!memory_ || !bitmap_) return;
+    kept_ = SelectObject(memory_, bitmap_);
+    BitBlt(memory_, 0, 0, width_, height_, page, region.left, region.top, SRCCOPY);
+}
+
+PageCopy::~PageCopy() {
+    if (kept_) SelectObject(memory_, kept_);
+    if (bitmap_) DeleteObject(bitmap_);
+    if (memory_) DeleteDC(memory_);
+}
