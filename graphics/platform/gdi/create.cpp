@@ -62,6 +62,16 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD dashCou
         pen->width = int(width);
         pen->color = brush->lbColor & 0x00FFFFFFu;
         if (kind == PS_USERSTYLE) pen->dashes.assign(dashes, dashes + dashCount);
+        // A dash covers its length plus one pixel and a gap leaves its length less one, so
+        // dashes whose gaps are all 0 or 1 draw a solid line: it is drawn as one, without the
+        // dash bookkeeping on every call.
+        bool& gapless = pen->gapless;
+        gapless = kind == PS_USERSTYLE;
+        for (std::size_t j = 1; gapless && j < pen->dashes.size(); j += 2)
+            gapless = pen->dashes[j] <= 1;
+        // An odd count repeats with dash and gap swapped: every entry is a gap once.
+        for (std::size_t j = 0; gapless && pen->dashes.size() % 2 && j < pen->dashes.size(); ++j)
+            gapless = pen->dashes[j] <= 1;
         return pen;
     });
 }

@@ -57,6 +57,7 @@ public:
     int width = 1;
     COLORREF color = 0;
     std::vector<DWORD> dashes;  // on, off, on, ... lengths in pixels for PS_USERSTYLE
+    bool gapless = false;       // dashes that leave no pixel out: drawn as a solid line
 };
 
 class Brush final : public GdiObject {

@@ -28,6 +28,8 @@ using Pixels8 = std::uint32_t __attribute__((vector_size(32)));
 
 // Stores below eight pixels are left to single pixels: the alignment work would not pay.
 constexpr std::ptrdiff_t wideSpan = 8;
+// Spans at least this long are worth aligning for whole cache-line stores.
+constexpr std::ptrdiff_t longSpan = 32;
 
 // Single pixels up to a 32-byte boundary, so that no wide store straddles two cache lines.
 void alignTo32(std::uint32_t*& to, std::uint32_t* end, auto&& onePixel) {
@@ -36,17 +38,18 @@ void alignTo32(std::uint32_t*& to, std::uint32_t* end, auto&& onePixel) {
 
 KORVEX_WIDEST_STORES
 void fillSolid(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
-    if (end - to >= wideSpan) {
+    // Widened from registers: built lane by lane, the pattern would pass through memory.
+    const Pixels4 four = {pixel, pixel, pixel, pixel};
+    if (end - to >= longSpan) {
         alignTo32(to, end, [pixel](std::uint32_t& p) { p = pixel; });
-        // Widened from registers: built lane by lane, the pattern would pass through memory.
-        const Pixels4 four = {pixel, pixel, pixel, pixel};
         const Pixels8 eight = __builtin_shufflevector(four, four, 0, 1, 2, 3, 0, 1, 2, 3);
         for (; end - to >= 16; to += 16) {  // a cache line a turn
             std::memcpy(to, &eight, 32);
             std::memcpy(to + 8, &eight, 32);
         }
-        for (; end - to >= 4; to += 4) std::memcpy(to, &four, 16);
     }
+    // Short spans (a small bar's rows) and the tail go four pixels a store.
+    for (; end - to >= 4; to += 4) std::memcpy(to, &four, 16);
     while (to < end) *to++ = pixel;
 }
 
@@ -159,6 +162,16 @@ void Paint::block(std::uint32_t* pixels, std::ptrdiff_t stride, int y0, int y1, 
         for (int y = y0; y < y1; ++y, row += stride) span(row, y, x0, x1);
     } else if (x0 == 0 && x1 == stride) {
         fillSolid(row, row + (y1 - y0) * stride, pixel_);  // whole rows lie end to end
+    } else if (x1 - x0 < longSpan) {
+        // Narrow blocks (small bars, a figure's interior) are filled in place, without a call
+        // per row.
+        const Pixels4 four = {pixel_, pixel_, pixel_, pixel_};
+        for (int y = y0; y < y1; ++y, row += stride) {
+            std::uint32_t* to = row + x0;
+            std::uint32_t* const end = row + x1;
+            for (; end - to >= 4; to += 4) std::memcpy(to, &four, 16);
+            while (to < end) *to++ = pixel_;
+        }
     } else {
         for (int y = y0; y < y1; ++y, row += stride) fillSolid(row + x0, row + x1, pixel_);
     }

@@ -197,8 +197,22 @@ inline i64 ceilToInt(double v) {
 inline i128 floorDiv(i128 n, i128 d) {
     return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
+// Division and remainder toward zero, in 64 bits when both operands fit, which is nearly always
+// and several times cheaper than the 128-bit library routine.
+inline bool fits64(i128 v) {
+    return v == i128(i64(v));
+}
+inline i128 quotient(i128 n, i128 d) {
+    return fits64(n) && fits64(d) && !(i64(n) == INT64_MIN && i64(d) == -1) ? i64(n) / i64(d)
+                                                                            : n / d;
+}
+inline i128 remainder(i128 n, i128 d) {
+    return fits64(n) && fits64(d) && !(i64(n) == INT64_MIN && i64(d) == -1) ? i64(n) % i64(d)
+                                                                            : n % d;
+}
+
 inline i128 ceilDiv(i128 n, i128 d) {
-    return n >= 0 ? (n + d - 1) / d : -(-n / d);
+    return n >= 0 ? quotient(n + d - 1, d) : -quotient(-n, d);
 }
 
 }  // namespace platform::raster

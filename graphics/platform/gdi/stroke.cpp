@@ -23,6 +23,15 @@ bool penIsThin(const Pen& pen) {
 
 namespace {
 
+// std::llround without the library call: half-way cases away from zero. Path points of thin
+// lines are whole numbers nearly always, and this runs for each end of every line.
+i64 nearest(double value) {
+    if (!(std::fabs(value) < 4.0e18)) return std::llround(value);
+    const i64 whole = i64(value);
+    const double rest = value - double(whole);
+    return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
+}
+
 PointD operator+(PointD a, PointD b) {
     return {a.x + b.x, a.y + b.y};
 }
@@ -292,8 +301,8 @@ void strokePath(const DeviceContext& dc, const Canvas& canvas, const PointD* poi
     for (std::size_t i = 0; i < segments; ++i) {
         const PointD& a = points[i % count];
         const PointD& b = points[(i + 1) % count];
-        phase = thinSegment(canvas, std::llround(a.x), std::llround(a.y), std::llround(b.x),
-                            std::llround(b.y), capped && i + 1 == segments, paint, dashes, phase);
+        phase = thinSegment(canvas, nearest(a.x), nearest(a.y), nearest(b.x), nearest(b.y),
+                            capped && i + 1 == segments, paint, dashes, phase);
     }
 }
 

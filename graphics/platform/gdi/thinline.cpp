@@ -10,7 +10,8 @@ namespace platform::raster {
 
 DashRuns DashRuns::of(const Pen& pen) {
     DashRuns result;
-    if ((pen.style & PS_STYLE_MASK) != PS_USERSTYLE || pen.dashes.empty()) return result;
+    if ((pen.style & PS_STYLE_MASK) != PS_USERSTYLE || pen.dashes.empty() || pen.gapless)
+        return result;
 
     // An odd array repeats with dash and gap swapped; doubling it gives the true period.
     i64 lengths[2 * MAX_DASHES];
@@ -176,7 +177,7 @@ i64 thinSegment(const Canvas& canvas, i64 x0, i64 y0, i64 x1, i64 y1, bool withE
     if (first > last) return nextPhase;
 
     const i128 numerator = 2 * first * minor + major;
-    const i64 minorOffset = i64(numerator / (2 * i128(major)));
+    const i64 minorOffset = i64(quotient(numerator, 2 * i128(major)));
     const i64 majorAt = majorStart + majorSign * i64(first);
     const i64 minorAt = minorStart + minorSign * minorOffset;
     const i64 x = xMajor ? majorAt : minorAt;
@@ -186,7 +187,7 @@ i64 thinSegment(const Canvas& canvas, i64 x0, i64 y0, i64 x1, i64 y1, bool withE
               std::ptrdiff_t(y) * stride + std::ptrdiff_t(x),
               xMajor ? majorSign : majorSign * stride,
               xMajor ? minorSign * stride : minorSign,
-              i64(numerator % (2 * i128(major))),
+              i64(remainder(numerator, 2 * i128(major))),
               2 * minor,
               2 * major};
     const i64 count = i64(last - first) + 1;

@@ -23,7 +23,9 @@ public:
 private:
     i64 period_ = 0;
     int count_ = 0;
-    i64 runs_[2 * 2 * MAX_DASHES] = {};
+    // Only the first count_ entries are ever read; the rest stay unset, so that a solid pen's
+    // runs cost nothing to make on every line.
+    i64 runs_[2 * 2 * MAX_DASHES];
 };
 
 // Draws the pixels from (x0, y0) to (x1, y1), the end point only when `withEnd`, with the dash

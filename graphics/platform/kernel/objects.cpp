@@ -31,64 +31,123 @@ public:
     bool signalled_;
 };
 
+thread_local DWORD lastError = ERROR_SUCCESS;
+
+// Identifies the calling thread by the address of a per-thread byte: never 0 or 1.
+thread_local char threadTag;
+std::uintptr_t currentThread() {
+    return reinterpret_cast<std::uintptr_t>(&threadTag);
+}
+
+}  // namespace
+
 // A recursive mutex that remembers its owner, so that a release by a thread that does not hold
-// it fails instead of corrupting the lock. Built on a plain mutex and a condition variable
-// rather than std::timed_mutex, whose timed wait the thread sanitizer cannot follow.
+// it fails instead of corrupting the lock. Taking a free lock nobody waits for is one atomic
+// exchange, as is releasing it: every drawing call takes the drawing lock, so that path is kept
+// free of system calls and locks. A thread that has to wait queues on a condition variable, and
+// a release with waiters hands the lock to one of them instead of leaving it free for whoever
+// comes next, so the window thread's paint is never starved by a program drawing in a tight loop.
 class Mutex final : public KernelObject {
 public:
+    Mutex* asMutex() override { return this; }
+
     bool lock(DWORD milliseconds) {
-        const auto self = std::this_thread::get_id();
-        std::unique_lock guard(state_);
-        if (owner_ == self) {
+        const std::uintptr_t self = currentThread();
+        if (owner_.load(std::memory_order_relaxed) == self) {
             ++depth_;
             return true;
         }
-        const auto free = [&] { return owner_ == std::thread::id(); };
-        if (free()) {
-            // The common case takes no clock reading for a deadline it will not need.
-        } else if (milliseconds == INFINITE) {
-            released_.wait(guard, free);
-        } else if (!released_.wait_for(guard, std::chrono::milliseconds(milliseconds), free)) {
-            return false;
+        std::uintptr_t expected = kFree;
+        if (waiters_.load(std::memory_order_seq_cst) == 0 &&
+            owner_.compare_exchange_strong(expected, self, std::memory_order_seq_cst)) {
+            depth_ = 1;
+            return true;
         }
-        owner_ = self;
-        depth_ = 1;
-        return true;
+        return lockAfterWaiting(self, milliseconds);
     }
+
     bool unlock() {
-        {
+        if (owner_.load(std::memory_order_relaxed) != currentThread()) return false;
+        if (--depth_ > 0) return true;
+        if (waiters_.load(std::memory_order_seq_cst) == 0) {
+            owner_.store(kFree, std::memory_order_seq_cst);
+            // A thread that began to wait meanwhile may have seen the lock still held.
+            if (waiters_.load(std::memory_order_seq_cst) == 0) return true;
             std::lock_guard guard(state_);
-            if (owner_ != std::this_thread::get_id()) return false;
-            if (--depth_ > 0) return true;
-            owner_ = std::thread::id();
+        } else {
+            std::lock_guard guard(state_);
+            owner_.store(kHandedOver, std::memory_order_seq_cst);
         }
         released_.notify_one();
         return true;
     }
 
 private:
+    static constexpr std::uintptr_t kFree = 0;
+    static constexpr std::uintptr_t kHandedOver = 1;  // released to the waiters only
+
+    bool lockAfterWaiting(std::uintptr_t self, DWORD milliseconds) {
+        std::unique_lock guard(state_);
+        waiters_.fetch_add(1, std::memory_order_seq_cst);
+        const auto take = [&] {
+            std::uintptr_t seen = owner_.load(std::memory_order_seq_cst);
+            while (seen == kFree || seen == kHandedOver) {
+                if (owner_.compare_exchange_weak(seen, self, std::memory_order_seq_cst))
+                    return true;
+            }
+            return false;
+        };
+        bool taken = true;
+        if (milliseconds == INFINITE) {
+            released_.wait(guard, take);
+        } else {
+            taken = released_.wait_for(guard, std::chrono::milliseconds(milliseconds), take);
+        }
+        waiters_.fetch_sub(1, std::memory_order_seq_cst);
+        if (taken) {
+            depth_ = 1;
+        } else if (owner_.load(std::memory_order_seq_cst) == kHandedOver) {
+            // A hand-over this thread gave up on goes to the next waiter, or frees the lock.
+            std::uintptr_t handed = kHandedOver;
+            if (waiters_.load(std::memory_order_seq_cst) > 0)
+                released_.notify_one();
+            else
+                owner_.compare_exchange_strong(handed, kFree, std::memory_order_seq_cst);
+        }
+        return taken;
+    }
+
+    std::atomic<std::uintptr_t> owner_{kFree};
+    std::atomic<int> waiters_{0};
+    int depth_ = 0;  // the owner's alone
     std::mutex state_;
     std::condition_variable released_;
-    std::thread::id owner_;
-    int depth_ = 0;
 };
 
-thread_local DWORD lastError = ERROR_SUCCESS;
+std::mutex& waitLock() {
+    return waitState().lock;
+}
+void wakeWaiters() {
+    waitState().changed.notify_all();
+}
 
-}  // namespace
-
-std::mutex& waitLock() { return waitState().lock; }
-void wakeWaiters() { waitState().changed.notify_all(); }
-
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD code) { lastError = code; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD code) {
+    lastError = code;
+}
 
 HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {
     return new Event(manualReset != FALSE, initialState != FALSE);
 }
 
-static Event* asEvent(HANDLE h) { return dynamic_cast<Event*>(h); }
-static Mutex* asMutex(HANDLE h) { return dynamic_cast<Mutex*>(h); }
+static Event* asEvent(HANDLE h) {
+    return dynamic_cast<Event*>(h);
+}
+static Mutex* asMutex(HANDLE h) {
+    return h ? h->asMutex() : nullptr;
+}
 
 BOOL SetEvent(HANDLE h) {
     Event* event = asEvent(h);
@@ -146,7 +205,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
             return WAIT_FAILED;
         }
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::unique_lock guard(waitLock());
     for (;;) {
         for (DWORD i = 0; i < count; ++i) {

@@ -8,6 +8,8 @@
 
 namespace platform {
 
+class Mutex;
+
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
@@ -18,6 +20,8 @@ public:
     // Called with the shared wait lock held: true when the object is signalled, consuming the
     // signal where the object resets itself (auto-reset events).
     virtual bool tryAcquire() { return false; }
+    // The object as a mutex, or null; cheaper than a dynamic_cast on every lock.
+    virtual Mutex* asMutex() { return nullptr; }
 
 private:
     std::atomic<int> refs_{1};

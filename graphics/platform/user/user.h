@@ -22,6 +22,9 @@ BOOL DestroyWindow(HWND window);
 BOOL ShowWindow(HWND window, int command);
 BOOL UpdateWindow(HWND window);
 BOOL IsWindow(HWND window);
+// How many times the window's picture has been put on its screen (one per painted WM_PAINT);
+// what the benchmarks and tests count repaints by.
+long presentCount(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 std::intptr_t SetWindowLongPtrA(HWND window, int index, std::intptr_t value);
 std::intptr_t GetWindowLongPtrA(HWND window, int index);

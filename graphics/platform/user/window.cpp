@@ -140,6 +140,8 @@ BOOL UpdateWindow(HWND window) {
 
 BOOL IsWindow(HWND window) { return live(window) ? TRUE : FALSE; }
 
+long presentCount(HWND window) { return window ? window->presents.load() : 0; }
+
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (!live(window) || !rect) return FALSE;
     *rect = clientRect(*window);
@@ -263,8 +265,10 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
     if (live(window) && paint->rcPaint.right > paint->rcPaint.left &&
         paint->rcPaint.bottom > paint->rcPaint.top) {
-        if (WindowBackend* backend = window->queue->backend(false))
+        if (WindowBackend* backend = window->queue->backend(false)) {
             backend->present(*window, paint->rcPaint);
+            window->presents.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     if (paint->hdc) DeleteDC(paint->hdc);
     return TRUE;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../gdi/objects.h"
@@ -32,6 +33,25 @@ public:
 
 }  // namespace platform
 
+namespace platform {
+
+// Guards a window's pending update. Drawing calls and the window thread hold it for a few
+// instructions at a time, so spinning on one atomic flag costs less than a mutex would.
+class UpdateLock {
+public:
+    void lock() {
+        while (locked_.exchange(true, std::memory_order_acquire)) {
+            while (locked_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    void unlock() { locked_.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> locked_{false};
+};
+
+}  // namespace platform
+
 struct korvex_window_handle {
     std::shared_ptr<platform::MessageQueue> queue;  // the owner thread's
     platform::WNDPROC proc = nullptr;
@@ -44,12 +64,13 @@ struct korvex_window_handle {
     int frame = 0;                       // width of the frame the library draws, captionless only
     platform::Menu systemMenu;
     std::unique_ptr<platform::Bitmap> screen;  // the picture on screen, client-sized
+    std::atomic<long> presents{0};             // how many times it was put on the screen
     void* native = nullptr;                    // the backend's data
     std::atomic<bool> destroyed{false};
 
     // Area waiting for WM_PAINT, client coordinates, and when it started waiting; guarded by
     // updateLock.
-    std::mutex updateLock;
+    platform::UpdateLock updateLock;
     bool hasUpdate = false;
     platform::RECT update{0, 0, 0, 0};
     std::chrono::steady_clock::time_point updateSince;

@@ -1,30 +1,21 @@
 // The headless window system: each window's screen is a bitmap in memory and presenting only
 // counts, so windows, queues, paints and pages behave as on a display without one.
-#include <atomic>
-
 #include "../window.h"
 #include "headless.h"
 
 namespace platform {
 namespace {
 
-struct HeadlessWindow {
-    std::atomic<long> presents{0};
-};
-
-HeadlessWindow* state(HWND window) { return static_cast<HeadlessWindow*>(window->native); }
-
 class HeadlessBackend final : public WindowBackend {
 public:
     bool create(Window& window) override {
         window.screen = std::make_unique<Bitmap>(window.clientWidth, window.clientHeight, 32);
-        window.native = new HeadlessWindow;
         return true;
     }
     // The window object outlives its window, so its state stays readable for tests.
     void destroy(Window&) override {}
     void show(Window&) override {}
-    void present(Window& window, const RECT&) override { ++state(&window)->presents; }
+    void present(Window&, const RECT&) override {}
     int eventFd() const override { return -1; }
     void pump() override {}
     void beginMove(Window&) override {}
@@ -49,17 +40,15 @@ void mouse(HWND window, UINT message, int x, int y) {
     PostMessageA(window, message, 0, MAKELPARAM(x, y));
 }
 
-void requestClose(HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }
+void requestClose(HWND window) {
+    PostMessageA(window, WM_CLOSE, 0, 0);
+}
 
 const std::uint32_t* screenPixels(HWND window, int* width, int* height) {
     if (!window || !window->screen) return nullptr;
     if (width) *width = window->screen->width();
     if (height) *height = window->screen->height();
     return window->screen->pixels();
-}
-
-long presentCount(HWND window) {
-    return window && window->native ? state(window)->presents.load() : 0;
 }
 
 }  // namespace headless

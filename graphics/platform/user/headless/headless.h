@@ -14,7 +14,5 @@ void mouse(HWND window, UINT message, int x, int y);
 void requestClose(HWND window);
 // The picture on the window's screen: client-sized, 0x00RRGGBB, rows top-down.
 const std::uint32_t* screenPixels(HWND window, int* width, int* height);
-// How many times the window's picture has been put on its screen.
-long presentCount(HWND window);
 
 }  // namespace platform::headless
