@@ -211,7 +211,7 @@ void setvisualpage(int page) {
     WindowData* data = BGI__GetWindowDataPtr();
     if (page < 0 || page >= kPages) return;
     data->visiblePage = page;
-    InvalidateRect(data->window, nullptr, FALSE);
+    InvalidateFrame(data->window);
 }
 
 void swapbuffers() {
@@ -223,7 +223,7 @@ void swapbuffers() {
         data->visiblePage = 1;
         data->drawPage = 0;
     }
-    InvalidateRect(data->window, nullptr, FALSE);
+    InvalidateFrame(data->window);
 }
 
 // The key queue is filled by the window thread; a wake-up may come for codes another call has

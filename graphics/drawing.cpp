@@ -30,7 +30,15 @@ HDC BGI__GetKorvexDC(HWND hwnd) {
         data->errorCode = grError;
         return nullptr;
     }
-    return data->pageDC[data->drawPage];
+    // The screen may still be taking its picture straight from this page (the window thread
+    // puts a page on the screen after letting go of the lock); drawing waits for that to end.
+    HDC dc = data->pageDC[data->drawPage];
+    if (!WaitForPresent(dc, kDrawLockWaitMs)) {
+        ReleaseMutex(data->drawMutex);
+        data->errorCode = grError;
+        return nullptr;
+    }
+    return dc;
 }
 
 void BGI__ReleaseKorvexDC(HWND hwnd) {

@@ -65,8 +65,9 @@ void paint(HWND window, WindowData& data) {
     DPtoLP(page, &origin, 1);
     BitBlt(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
            ps.rcPaint.bottom - ps.rcPaint.top, page, origin.x, origin.y, SRCCOPY);
-    EndPaint(window, &ps);
+    // The copy is made; putting it on the screen needs no page, so drawing goes on meanwhile.
     ReleaseMutex(data.drawMutex);
+    EndPaint(window, &ps);
 }
 
 // Releases the pages. When the drawing lock cannot be had in time, the pages may be in use by a

@@ -8,6 +8,10 @@
 namespace drawing_test {
 namespace {
 
+std::vector<platform::DWORD> dashesOf(const platform::Pen& pen) {
+    return {pen.dashes.begin(), pen.dashes.end()};
+}
+
 using DrawingPens = DrawingTest;
 
 std::vector<std::uint32_t> lengthsOf(const PenStyle& style) {
@@ -57,7 +61,7 @@ TEST_F(DrawingPens, EveryPageGetsItsOwnPenOfTheStyleWidthAndColour) {
         EXPECT_EQ(pen.style, 0x11107u) << page;
         EXPECT_EQ(pen.width, 3) << page;
         EXPECT_EQ(pen.color, 0x8080FFu) << page;
-        EXPECT_EQ(pen.dashes, (std::vector<platform::DWORD>{3, 4})) << page;
+        EXPECT_EQ(dashesOf(pen), (std::vector<platform::DWORD>{3, 4})) << page;
         for (int other = 0; other < page; ++other)
             EXPECT_NE(pageContext(other).pen, &pen) << page << " shares with " << other;
     }
@@ -67,7 +71,7 @@ TEST_F(DrawingPens, SetcolorKeepsTheLineStyleAndWidth) {
     setlinestyle(CENTER_LINE, 0, 2);
     setcolor(GREEN);
     const platform::Pen& pen = *pageContext(3).pen;
-    EXPECT_EQ(pen.dashes, (std::vector<platform::DWORD>{3, 4, 7, 4}));
+    EXPECT_EQ(dashesOf(pen), (std::vector<platform::DWORD>{3, 4, 7, 4}));
     EXPECT_EQ(pen.width, 2);
     EXPECT_EQ(pen.color, 0x008000u);
 }
@@ -79,7 +83,7 @@ TEST_F(DrawingPens, UnknownLineStylesDrawSolid) {
         linesettingstype settings{};
         getlinesettings(&settings);
         EXPECT_EQ(settings.linestyle, style);
-        EXPECT_EQ(pageContext(0).pen->dashes, (std::vector<platform::DWORD>{16, 0})) << style;
+        EXPECT_EQ(dashesOf(*pageContext(0).pen), (std::vector<platform::DWORD>{16, 0})) << style;
     }
     cleardevice();
     setlinestyle(7, 0, 1);

@@ -102,7 +102,7 @@ FT_Fixed fixed(double value) {
 
 }  // namespace
 
-Font::Font(FontRequest request) : request_(std::move(request)) {
+Font::Font(FontRequest request) : GdiObject(kKind), request_(std::move(request)) {
     const int tenths = ((request_.escapement % 3600) + 3600) % 3600;
     // Right angles get exact directions so that turned text lands on whole pixels.
     switch (tenths) {

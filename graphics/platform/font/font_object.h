@@ -59,6 +59,7 @@ struct Glyph {
 
 class Font final : public GdiObject {
 public:
+    static constexpr Kind kKind = Kind::Font;
     explicit Font(FontRequest request);
     ~Font() override;
     Font(const Font&) = delete;

@@ -9,6 +9,37 @@
 #include "raster.h"
 
 namespace platform {
+
+namespace {
+
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__)
+#define KORVEX_WIDE_COPY __attribute__((target_clones("avx2", "default")))
+#else
+#define KORVEX_WIDE_COPY
+#endif
+
+using Words8 = std::uint32_t __attribute__((vector_size(32)));
+
+// `count` pixels from bytes anywhere in memory, each with its unused top byte cleared: eight
+// a turn, at memcpy's pace, the rest one by one.
+KORVEX_WIDE_COPY
+void copyPixelsMasked(std::uint32_t* to, const BYTE* from, std::size_t count) {
+    constexpr std::uint32_t m = 0x00FFFFFFu;
+    std::size_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        Words8 pixels;
+        std::memcpy(&pixels, from + 4 * x, 32);
+        pixels &= Words8{m, m, m, m, m, m, m, m};
+        std::memcpy(to + x, &pixels, 32);
+    }
+    for (; x < count; ++x) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, 4);
+        to[x] = pixel & m;
+    }
+}
+
+}  // namespace
 namespace {
 
 using raster::i64;
@@ -30,7 +61,7 @@ std::uint32_t* clippedPixel(const raster::Canvas& canvas, int x, int y) {
 }  // namespace
 
 int GetObjectA(HGDIOBJ object, int size, void* out) {
-    auto* bitmap = dynamic_cast<Bitmap*>(object);
+    auto* bitmap = gdiCast<Bitmap>(object);
     if (!bitmap) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;
@@ -80,6 +111,9 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
     auto* in = static_cast<const BYTE*>(bits);
     i64 left = std::min<i64>(count, stride * bitmap->height());
     const i64 copied = left;
+    // Bits for every pixel of a 32-bit bitmap replace them all: a new one needs no zeroing.
+    if (bitmap->bitsPerPixel() == 32 && left == stride * bitmap->height())
+        bitmap->pixelsToOverwrite();
     for (int y = 0; left > 0; ++y) {
         const std::size_t n = std::size_t(std::min(left, stride));
         std::uint32_t* row = bitmap->row(y);
@@ -91,9 +125,14 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
                 }
             }
         } else {
-            std::memcpy(row, in, n);
-            // The unused byte stays zero, as in every page pixel.
-            for (std::size_t x = 0; x < (n + 3) / 4; ++x) row[x] &= 0x00FFFFFFu;
+            // One pass: each pixel is copied with its unused byte cleared, as in every page
+            // pixel; a last pixel cut short keeps its other bytes.
+            const std::size_t whole = n / 4;
+            copyPixelsMasked(row, in, whole);
+            if (n % 4) {
+                std::memcpy(row + whole, in + 4 * whole, n % 4);
+                row[whole] &= 0x00FFFFFFu;
+            }
         }
         in += n;
         left -= i64(n);

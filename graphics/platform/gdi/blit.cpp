@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../user/window.h"
 #include "objects.h"
 
 namespace platform {
@@ -63,6 +64,13 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     const int ix = int(dx), iy = int(dy), isx = int(sx), isy = int(sy), iw = int(w), ih = int(h);
     switch (rop) {
         case SRCCOPY:
+            // A paint's copy onto a window's screen from a page the screen can show by itself.
+            if (destination->window && ix == isx && iy == isy && &dst != &src &&
+                showStraightFrom(destination->window, *source->bitmap))
+                return TRUE;
+            // A copy over the whole of a new bitmap (a capture's, getimage's) skips its zeroing.
+            if (ix == 0 && iy == 0 && iw == dst.width() && ih == dst.height() && &dst != &src)
+                dst.pixelsToOverwrite();
             if (&dst == &src && iy > isy) {
                 for (int row = ih - 1; row >= 0; --row)
                     std::memmove(dst.row(iy + row) + ix, src.row(isy + row) + isx, iw * 4u);

@@ -1,19 +1,47 @@
 // Device contexts, bitmaps, object selection, stock objects and the viewport origin.
+#include <algorithm>
 #include <new>
 #include <stdexcept>
 
-#include "../kernel/kernel.h"
-#include "objects.h"
 #include "../font/font_object.h"
+#include "../kernel/kernel.h"
+#include "../user/window.h"
+#include "objects.h"
 
 namespace platform {
 
 Bitmap::Bitmap(int width, int height, int bitsPerPixel)
-    : width_(width), height_(height), bitsPerPixel_(bitsPerPixel), stride_(width),
-      owned_(std::size_t(width) * std::size_t(height), 0u), pixels_(owned_.data()) {}
+    : GdiObject(kKind),
+      width_(width),
+      height_(height),
+      bitsPerPixel_(bitsPerPixel),
+      stride_(width),
+      owned_(new std::uint32_t[std::size_t(width) * std::size_t(height)]),
+      pixels_(owned_.get()),
+      unzeroed_(true) {}
+
+void Bitmap::zeroFill() const {
+    std::fill_n(pixels_, std::size_t(width_) * std::size_t(height_), 0u);
+    unzeroed_ = false;
+}
 
 Bitmap::Bitmap(int width, int height, std::uint32_t* pixels, int stride)
-    : width_(width), height_(height), bitsPerPixel_(32), stride_(stride), pixels_(pixels) {}
+    : GdiObject(kKind),
+      width_(width),
+      height_(height),
+      bitsPerPixel_(32),
+      stride_(stride),
+      pixels_(pixels) {}
+
+Bitmap::Bitmap(int width, int height, std::uint32_t* pixels, int stride,
+               std::unique_ptr<BitmapStorage> storage)
+    : GdiObject(kKind),
+      width_(width),
+      height_(height),
+      bitsPerPixel_(32),
+      stride_(stride),
+      storage_(std::move(storage)),
+      pixels_(pixels) {}
 
 namespace {
 
@@ -113,10 +141,15 @@ BOOL DeleteDC(HDC dc) {
     return TRUE;
 }
 
-HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
     if (width < 0 || height < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
+    }
+    // A bitmap made for a window's device context may live where the window system can show
+    // it from without a copy.
+    if (reference && reference->window) {
+        if (Bitmap* shown = createWindowBitmap(reference->window, width, height)) return shown;
     }
     try {
         return new Bitmap(width, height, 32);
@@ -134,15 +167,15 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    if (auto* bitmap = dynamic_cast<Bitmap*>(object)) {
+    if (auto* bitmap = gdiCast<Bitmap>(object)) {
         // A bitmap lives in one device context at a time.
         if (bitmap->selections > 0 && dc->bitmap != bitmap && !bitmap->stock) return nullptr;
         return swapInto(dc->bitmap, bitmap);
     }
-    if (auto* pen = dynamic_cast<Pen*>(object)) return swapInto(dc->pen, pen);
-    if (auto* brush = dynamic_cast<Brush*>(object)) return swapInto(dc->brush, brush);
-    if (auto* font = dynamic_cast<Font*>(object)) return swapInto(dc->font, font);
-    if (auto* region = dynamic_cast<Region*>(object)) {
+    if (auto* pen = gdiCast<Pen>(object)) return swapInto(dc->pen, pen);
+    if (auto* brush = gdiCast<Brush>(object)) return swapInto(dc->brush, brush);
+    if (auto* font = gdiCast<Font>(object)) return swapInto(dc->font, font);
+    if (auto* region = gdiCast<Region>(object)) {
         dc->hasClip = true;
         dc->clip = region->rect;
         return object;

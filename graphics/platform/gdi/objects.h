@@ -3,6 +3,8 @@
 // into it. Stock objects are shared and never deleted.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,47 +23,113 @@ constexpr COLORREF toColorref(std::uint32_t pixel) {
 
 class GdiObject {
 public:
+    // What the object is, so that a handle is told apart without a dynamic_cast: setcolor
+    // alone selects and deletes four pens.
+    enum class Kind { Bitmap, Pen, Brush, Font, Region, Palette };
+    explicit GdiObject(Kind kind) : kind(kind) {}
     virtual ~GdiObject() = default;
+    const Kind kind;
     bool stock = false;
     int selections = 0;  // how many device contexts hold this object now
 };
 
+// The object as a T, or null when it is something else.
+template <typename T>
+T* gdiCast(GdiObject* object) {
+    return object && object->kind == T::kKind ? static_cast<T*>(object) : nullptr;
+}
+
+// Memory a window system lends a bitmap its pixels from (shared with the display server), freed
+// with the bitmap.
+class BitmapStorage {
+public:
+    virtual ~BitmapStorage() = default;
+};
+
 class Bitmap final : public GdiObject {
 public:
+    static constexpr Kind kKind = Kind::Bitmap;
     // A zero-filled bitmap owning its pixels. Only 32 and 1 bits per pixel are made; a 1-bit
     // bitmap keeps its pixels as 0x000000 and 0xFFFFFF words so every routine reads one format.
     Bitmap(int width, int height, int bitsPerPixel);
     // A bitmap over memory someone else owns (a window's screen buffer); stride in pixels.
     Bitmap(int width, int height, std::uint32_t* pixels, int stride);
+    // A bitmap over the storage's memory, which it keeps until it goes.
+    Bitmap(int width, int height, std::uint32_t* pixels, int stride,
+           std::unique_ptr<BitmapStorage> storage);
 
     int width() const { return width_; }
     int height() const { return height_; }
     int bitsPerPixel() const { return bitsPerPixel_; }
     int stride() const { return stride_; }
-    std::uint32_t* row(int y) { return pixels_ + std::ptrdiff_t(y) * stride_; }
-    const std::uint32_t* row(int y) const { return pixels_ + std::ptrdiff_t(y) * stride_; }
-    std::uint32_t* pixels() { return pixels_; }
+    std::uint32_t* row(int y) { return pixels() + std::ptrdiff_t(y) * stride_; }
+    const std::uint32_t* row(int y) const { return pixels() + std::ptrdiff_t(y) * stride_; }
+    std::uint32_t* pixels() {
+        if (unzeroed_) zeroFill();
+        return pixels_;
+    }
+    const std::uint32_t* pixels() const {
+        if (unzeroed_) zeroFill();
+        return pixels_;
+    }
+    // The pixels for a caller about to write every one of them: a new bitmap's zero filling,
+    // not yet done, is skipped (a full-size putimage would otherwise pay for it in vain).
+    std::uint32_t* pixelsToOverwrite() {
+        unzeroed_ = false;
+        return pixels_;
+    }
+    BitmapStorage* storage() const { return storage_.get(); }
+
+    // Set while a screen is being updated straight from these pixels (see WaitForPresent).
+    std::atomic<bool> presenting{false};
 
 private:
     int width_;
     int height_;
     int bitsPerPixel_;
     int stride_;
-    std::vector<std::uint32_t> owned_;
+    void zeroFill() const;
+
+    std::unique_ptr<std::uint32_t[]> owned_;
+    std::unique_ptr<BitmapStorage> storage_;
     std::uint32_t* pixels_;
+    // An owned bitmap's pixels are zeroed on first use rather than when it is made.
+    mutable bool unzeroed_ = false;
+};
+
+// A pen's dash lengths, kept inside the pen: making a pen allocates nothing more than the pen.
+class DashArray {
+public:
+    void assign(const DWORD* first, const DWORD* last) {
+        size_ = std::size_t(last - first);
+        std::copy(first, last, lengths_);
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    DWORD operator[](std::size_t index) const { return lengths_[index]; }
+    const DWORD* begin() const { return lengths_; }
+    const DWORD* end() const { return lengths_ + size_; }
+
+private:
+    std::size_t size_ = 0;
+    DWORD lengths_[MAX_DASHES] = {};
 };
 
 class Pen final : public GdiObject {
 public:
+    static constexpr Kind kKind = Kind::Pen;
+    Pen() : GdiObject(kKind) {}
     DWORD style = PS_SOLID;  // PS_SOLID, PS_NULL or PS_USERSTYLE, with the cap and join bits
     int width = 1;
     COLORREF color = 0;
-    std::vector<DWORD> dashes;  // on, off, on, ... lengths in pixels for PS_USERSTYLE
-    bool gapless = false;       // dashes that leave no pixel out: drawn as a solid line
+    DashArray dashes;      // on, off, on, ... lengths in pixels for PS_USERSTYLE
+    bool gapless = false;  // dashes that leave no pixel out: drawn as a solid line
 };
 
 class Brush final : public GdiObject {
 public:
+    static constexpr Kind kKind = Kind::Brush;
+    Brush() : GdiObject(kKind) {}
     UINT style = BS_SOLID;  // BS_SOLID, BS_NULL, BS_HATCHED or BS_PATTERN
     COLORREF color = 0;
     int hatch = 0;
@@ -72,6 +140,8 @@ public:
 
 class Region final : public GdiObject {
 public:
+    static constexpr Kind kKind = Kind::Region;
+    Region() : GdiObject(kKind) {}
     RECT rect{0, 0, 0, 0};  // rectangular regions only; empty when right <= left or bottom <= top
 };
 
@@ -79,6 +149,8 @@ public:
 // tables of the 8-bit-or-fewer DIBs made while it is selected.
 class Palette final : public GdiObject {
 public:
+    static constexpr Kind kKind = Kind::Palette;
+    Palette() : GdiObject(kKind) {}
     std::vector<PALETTEENTRY> entries;
 };
 // The stock DEFAULT_PALETTE's entries: the 20 static colours.

@@ -77,6 +77,8 @@ void step(Walk& walk, i64 count, std::uint32_t pixel) {
     std::uint32_t* const base = walk.base;
     std::ptrdiff_t offset = walk.offset;
     i64 remainder = walk.remainder;
+    const i64 rise = walk.rise, run = walk.run;
+    const std::ptrdiff_t majorStep = walk.majorStep, minorStep = walk.minorStep;
     for (i64 i = 0; i < count; ++i) {
         if constexpr (draw) {
             if constexpr (mix == Mix::Copy) {
@@ -85,12 +87,11 @@ void step(Walk& walk, i64 count, std::uint32_t pixel) {
                 base[offset] ^= pixel;
             }
         }
-        remainder += walk.rise;
-        if (remainder >= walk.run) {
-            remainder -= walk.run;
-            offset += walk.minorStep;
-        }
-        offset += walk.majorStep;
+        // Without branches: where the minor steps falls in no pattern the predictor can learn.
+        remainder += rise;
+        const bool carry = remainder >= run;
+        remainder -= carry ? run : 0;
+        offset += majorStep + (carry ? minorStep : 0);
     }
     walk.offset = offset;
     walk.remainder = remainder;

@@ -44,9 +44,10 @@ std::uintptr_t currentThread() {
 // A recursive mutex that remembers its owner, so that a release by a thread that does not hold
 // it fails instead of corrupting the lock. Taking a free lock nobody waits for is one atomic
 // exchange, as is releasing it: every drawing call takes the drawing lock, so that path is kept
-// free of system calls and locks. A thread that has to wait queues on a condition variable, and
-// a release with waiters hands the lock to one of them instead of leaving it free for whoever
-// comes next, so the window thread's paint is never starved by a program drawing in a tight loop.
+// free of system calls and locks. A thread that finds it held spins briefly, then queues on a
+// condition variable, and a release with waiters hands the lock to one of them instead of leaving
+// it free for whoever comes next, so the window thread's paint is never starved by a program
+// drawing in a tight loop.
 class Mutex final : public KernelObject {
 public:
     Mutex* asMutex() override { return this; }
@@ -57,11 +58,13 @@ public:
             ++depth_;
             return true;
         }
-        std::uintptr_t expected = kFree;
-        if (waiters_.load(std::memory_order_seq_cst) == 0 &&
-            owner_.compare_exchange_strong(expected, self, std::memory_order_seq_cst)) {
-            depth_ = 1;
-            return true;
+        // Drawing calls hold the lock for a microsecond or so, and a paint that shows a page
+        // straight from its memory not much longer: a short spin nearly always gets it without
+        // the two thread switches that sleeping and being handed the lock cost.
+        for (int spin = 0; spin < kSpins; ++spin) {
+            if (tryTake(self)) return true;
+            if (milliseconds == 0) return false;
+            pause();
         }
         return lockAfterWaiting(self, milliseconds);
     }
@@ -85,6 +88,27 @@ public:
 private:
     static constexpr std::uintptr_t kFree = 0;
     static constexpr std::uintptr_t kHandedOver = 1;  // released to the waiters only
+    static constexpr int kSpins = 400;                // a few tens of microseconds
+
+    // Takes the lock if it is free and no thread is queued for it.
+    bool tryTake(std::uintptr_t self) {
+        std::uintptr_t expected = kFree;
+        if (waiters_.load(std::memory_order_seq_cst) == 0 &&
+            owner_.load(std::memory_order_relaxed) == kFree &&
+            owner_.compare_exchange_strong(expected, self, std::memory_order_seq_cst)) {
+            depth_ = 1;
+            return true;
+        }
+        return false;
+    }
+
+    static void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
 
     bool lockAfterWaiting(std::uintptr_t self, DWORD milliseconds) {
         std::unique_lock guard(state_);

@@ -142,7 +142,9 @@ bool MessageQueue::takePaint(MSG* message, Clock::time_point* next) {
         std::lock_guard guard(window->updateLock);
         if (!window->hasUpdate) continue;
         const auto due =
-            std::max(window->updateSince + kBurstGrace, window->lastPaint + kRefreshInterval);
+            window->frameDue
+                ? now
+                : std::max(window->updateSince + kBurstGrace, window->lastPaint + kRefreshInterval);
         if (due <= now) {
             window->lastPaint = now;
             *message = MSG{window, WM_PAINT, 0, 0, nowMilliseconds(), {0, 0}, 0};

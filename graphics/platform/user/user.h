@@ -40,12 +40,21 @@ void PostQuitMessage(int exitCode);
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Any thread may invalidate; the owner thread receives one WM_PAINT for everything invalidated
-// since its last paint, once its queue holds nothing else.
+// since its last paint, once its queue holds nothing else. Repaints are paced (kRefreshInterval
+// in window.h), so a burst of invalidations costs one repaint per screen refresh at most.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+// Invalidates the whole client area as a new frame (a page flip): its WM_PAINT is due at once,
+// without the pacing, so that every frame an animation shows reaches the screen. The observer
+// sees it as an InvalidateRect of the whole window.
+BOOL InvalidateFrame(HWND window);
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
+// A window's pages may be shown straight from their memory, after the drawing lock is let go.
+// Before drawing into the bitmap selected into `dc`, a caller waits here until no screen is
+// being updated from it; FALSE when that takes longer than `milliseconds`.
+BOOL WaitForPresent(HDC dc, DWORD milliseconds);
 
 // Tests watch the repaint requests: the observer sees every InvalidateRect call, on the caller's
 // thread, with the rectangle as passed (null for the whole window).

@@ -1,11 +1,15 @@
 // Window classes, windows, their user data, painting, system menus, metrics and message boxes.
+#include "window.h"
+
 #include <algorithm>
+#include <condition_variable>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "../kernel/kernel.h"
-#include "window.h"
 
 namespace platform {
 namespace {
@@ -31,14 +35,22 @@ void keepForever(Window* window) {
 }
 
 // The client rectangle of a window in its own coordinates, for clipping invalidations.
-RECT clientRect(const Window& window) { return {0, 0, window.clientWidth, window.clientHeight}; }
+RECT clientRect(const Window& window) {
+    return {0, 0, window.clientWidth, window.clientHeight};
+}
 
-bool live(HWND window) { return window && !window->destroyed.load(); }
+bool live(HWND window) {
+    return window && !window->destroyed.load();
+}
 
 }  // namespace
 
-void selectWindowSystem(WindowSystem system) { windowSystem.store(system); }
-WindowSystem selectedWindowSystem() { return windowSystem.load(); }
+void selectWindowSystem(WindowSystem system) {
+    windowSystem.store(system);
+}
+WindowSystem selectedWindowSystem() {
+    return windowSystem.load();
+}
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
@@ -138,9 +150,13 @@ BOOL UpdateWindow(HWND window) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND window) { return live(window) ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+    return live(window) ? TRUE : FALSE;
+}
 
-long presentCount(HWND window) { return window ? window->presents.load() : 0; }
+long presentCount(HWND window) {
+    return window ? window->presents.load() : 0;
+}
 
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (!live(window) || !rect) return FALSE;
@@ -194,12 +210,14 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
             return 0;
         case WM_SYSCOMMAND:
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: return SendMessageA(window, WM_CLOSE, 0, 0);
+                case SC_CLOSE:
+                    return SendMessageA(window, WM_CLOSE, 0, 0);
                 case SC_MINIMIZE:
                     if (WindowBackend* backend = window->queue->backend(false))
                         backend->minimize(*window);
                     return 0;
-                default: return 0;
+                default:
+                    return 0;
             }
         default:
             return 0;
@@ -208,9 +226,13 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 std::atomic<InvalidateObserver> invalidateObserver{nullptr};
 
-void observeInvalidations(InvalidateObserver observer) { invalidateObserver.store(observer); }
+void observeInvalidations(InvalidateObserver observer) {
+    invalidateObserver.store(observer);
+}
 
-BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
+namespace {
+
+BOOL invalidate(HWND window, const RECT* rect, bool frame) {
     if (!live(window)) return FALSE;
     if (InvalidateObserver observer = invalidateObserver.load()) observer(window, rect);
     RECT area = clientRect(*window);
@@ -223,19 +245,33 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
     }
     {
         std::lock_guard guard(window->updateLock);
+        const bool wasDue = window->frameDue;
+        window->frameDue = wasDue || frame;
         if (window->hasUpdate) {
             window->update.left = std::min(window->update.left, area.left);
             window->update.top = std::min(window->update.top, area.top);
             window->update.right = std::max(window->update.right, area.right);
             window->update.bottom = std::max(window->update.bottom, area.bottom);
-            return TRUE;  // a paint is already on its way
+            // A paint is already on its way; a frame makes it due now.
+            if (wasDue || !frame) return TRUE;
+        } else {
+            window->hasUpdate = true;
+            window->update = area;
+            window->updateSince = std::chrono::steady_clock::now();
         }
-        window->hasUpdate = true;
-        window->update = area;
-        window->updateSince = std::chrono::steady_clock::now();
     }
     window->queue->wake();
     return TRUE;
+}
+
+}  // namespace
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
+    return invalidate(window, rect, false);
+}
+
+BOOL InvalidateFrame(HWND window) {
+    return invalidate(window, nullptr, true);
 }
 
 // The device context of a window draws on its screen picture; it is made per call and freed by
@@ -255,20 +291,72 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
         std::lock_guard guard(window->updateLock);
         paint->rcPaint = window->hasUpdate ? window->update : RECT{0, 0, 0, 0};
         window->hasUpdate = false;
+        window->frameDue = false;
     }
     paint->fErase = FALSE;
     paint->hdc = screenDC(window);
     return paint->hdc;
 }
 
+namespace {
+
+// Waiters for a bitmap's screen update to end; one for the process, as updates are brief.
+struct PresentWait {
+    std::mutex lock;
+    std::condition_variable done;
+};
+PresentWait& presentWait() {
+    static auto* wait = new PresentWait;  // never destroyed: exit may come from any thread
+    return *wait;
+}
+
+}  // namespace
+
+Bitmap* createWindowBitmap(HWND window, int width, int height) {
+    if (!live(window) || window->queue != MessageQueue::current()) return nullptr;
+    WindowBackend* backend = window->queue->backend(false);
+    return backend ? backend->createBitmap(*window, width, height) : nullptr;
+}
+
+bool showStraightFrom(HWND window, Bitmap& source) {
+    if (!live(window) || window->queue != MessageQueue::current()) return false;
+    WindowBackend* backend = window->queue->backend(false);
+    if (!backend || !backend->canPresentFrom(*window, source)) return false;
+    if (window->presentSource && window->presentSource != &source) return false;
+    window->presentSource = &source;
+    source.presenting.store(true, std::memory_order_release);
+    return true;
+}
+
+BOOL WaitForPresent(HDC dc, DWORD milliseconds) {
+    if (!dc || !dc->bitmap || !dc->bitmap->presenting.load(std::memory_order_acquire)) return TRUE;
+    std::unique_lock guard(presentWait().lock);
+    const auto ended = [&] { return !dc->bitmap->presenting.load(std::memory_order_acquire); };
+    if (milliseconds == INFINITE) {
+        presentWait().done.wait(guard, ended);
+        return TRUE;
+    }
+    return presentWait().done.wait_for(guard, std::chrono::milliseconds(milliseconds), ended)
+               ? TRUE
+               : FALSE;
+}
+
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
     if (!paint) return FALSE;
+    Bitmap* source = live(window) ? std::exchange(window->presentSource, nullptr) : nullptr;
     if (live(window) && paint->rcPaint.right > paint->rcPaint.left &&
         paint->rcPaint.bottom > paint->rcPaint.top) {
         if (WindowBackend* backend = window->queue->backend(false)) {
-            backend->present(*window, paint->rcPaint);
+            backend->present(*window, paint->rcPaint, source);
             window->presents.fetch_add(1, std::memory_order_relaxed);
         }
+    }
+    if (source) {
+        {
+            std::lock_guard guard(presentWait().lock);
+            source->presenting.store(false, std::memory_order_release);
+        }
+        presentWait().done.notify_all();
     }
     if (paint->hdc) DeleteDC(paint->hdc);
     return TRUE;
@@ -279,24 +367,31 @@ HDC GetDC(HWND window) {
     return live(window) ? screenDC(window) : nullptr;
 }
 
-int ReleaseDC(HWND, HDC dc) { return dc && DeleteDC(dc) ? 1 : 0; }
+int ReleaseDC(HWND, HDC dc) {
+    return dc && DeleteDC(dc) ? 1 : 0;
+}
 
 int GetSystemMetrics(int index) {
     switch (index) {
         case SM_CXDLGFRAME:
-        case SM_CYDLGFRAME: return kDialogFrame;
-        case SM_CYCAPTION: return kCaptionHeight;
+        case SM_CYDLGFRAME:
+            return kDialogFrame;
+        case SM_CYCAPTION:
+            return kCaptionHeight;
         case SM_CXSCREEN:
         case SM_CYSCREEN: {
             int width = 1920, height = 1080;  // a headless screen is this size
             if (selectedWindowSystem() != WindowSystem::Headless) x11ScreenSize(&width, &height);
             return index == SM_CXSCREEN ? width : height;
         }
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
-HMENU GetSystemMenu(HWND window, BOOL) { return live(window) ? &window->systemMenu : nullptr; }
+HMENU GetSystemMenu(HWND window, BOOL) {
+    return live(window) ? &window->systemMenu : nullptr;
+}
 
 BOOL AppendMenuA(HMENU menu, UINT flags, std::uintptr_t id, const char* text) {
     if (!menu) return FALSE;
@@ -304,7 +399,9 @@ BOOL AppendMenuA(HMENU menu, UINT flags, std::uintptr_t id, const char* text) {
     return TRUE;
 }
 
-HCURSOR LoadCursorA(HINSTANCE, const char*) { return nullptr; }  // X11 shows its own arrow
+HCURSOR LoadCursorA(HINSTANCE, const char*) {
+    return nullptr;
+}  // X11 shows its own arrow
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
     const std::string line = text ? text : "";

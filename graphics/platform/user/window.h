@@ -59,19 +59,23 @@ struct korvex_window_handle {
     platform::DWORD style = 0;
     std::atomic<std::intptr_t> userData{0};
     std::string title;
-    int x = 0, y = 0;                    // outer window position on the screen
+    int x = 0, y = 0;  // outer window position on the screen
     int clientWidth = 0, clientHeight = 0;
-    int frame = 0;                       // width of the frame the library draws, captionless only
+    int frame = 0;  // width of the frame the library draws, captionless only
     platform::Menu systemMenu;
     std::unique_ptr<platform::Bitmap> screen;  // the picture on screen, client-sized
-    std::atomic<long> presents{0};             // how many times it was put on the screen
-    void* native = nullptr;                    // the backend's data
+    // Set by a paint's copy that the screen update takes straight from this bitmap instead
+    // (showStraightFrom); owner thread only.
+    platform::Bitmap* presentSource = nullptr;
+    std::atomic<long> presents{0};  // how many times it was put on the screen
+    void* native = nullptr;         // the backend's data
     std::atomic<bool> destroyed{false};
 
     // Area waiting for WM_PAINT, client coordinates, and when it started waiting; guarded by
     // updateLock.
     platform::UpdateLock updateLock;
     bool hasUpdate = false;
+    bool frameDue = false;  // a page flip waits: paint at once
     platform::RECT update{0, 0, 0, 0};
     std::chrono::steady_clock::time_point updateSince;
     // When the owner thread last handed out WM_PAINT; owner thread only.
@@ -105,13 +109,13 @@ public:
     ~MessageQueue();
     static std::shared_ptr<MessageQueue> current();
 
-    void post(const MSG& message);       // any thread
-    void postNext(const MSG& message);   // ahead of everything queued: the next message read
-    bool send(SentMessage& message);     // any other thread; false when the queue is dead
-    void wake();                         // any thread: GetMessageA looks again
-    bool get(MSG* message);              // the owner thread: GetMessageA
+    void post(const MSG& message);      // any thread
+    void postNext(const MSG& message);  // ahead of everything queued: the next message read
+    bool send(SentMessage& message);    // any other thread; false when the queue is dead
+    void wake();                        // any thread: GetMessageA looks again
+    bool get(MSG* message);             // the owner thread: GetMessageA
     void postQuit(int code);
-    void shutDown();                     // the owner thread is ending
+    void shutDown();  // the owner thread is ending
 
     WindowBackend* backend(bool create);  // the owner thread's connection to the window system
     std::vector<Window*> windows;         // owner thread only
@@ -140,8 +144,13 @@ public:
     virtual bool create(Window& window) = 0;
     virtual void destroy(Window& window) = 0;
     virtual void show(Window& window) = 0;
-    // Puts the client-area rectangle of window.screen on the screen.
-    virtual void present(Window& window, const RECT& rect) = 0;
+    // Puts the client-area rectangle of `source` (window.screen when null) on the screen, and
+    // returns once the screen shows it.
+    virtual void present(Window& window, const RECT& rect, const Bitmap* source) = 0;
+    // A window-sized bitmap in memory the screen can be updated from without a copy, or null.
+    virtual Bitmap* createBitmap(Window&, int, int) { return nullptr; }
+    // Whether present() can take `bitmap` as its source.
+    virtual bool canPresentFrom(Window&, const Bitmap&) const { return false; }
     virtual int eventFd() const = 0;  // -1 when there is nothing to poll
     // Turns pending window-system events into posted messages and invalidations.
     virtual void pump() = 0;
@@ -149,6 +158,14 @@ public:
     virtual void minimize(Window& window) = 0;
     virtual void openMenu(Window& window) = 0;
 };
+
+// For the drawing layer. A bitmap for the window's pages from its backend (on the window's own
+// thread), or null when the backend makes none.
+Bitmap* createWindowBitmap(HWND window, int width, int height);
+// A paint's copy from `source` into the window's screen picture (at the same coordinates),
+// handed to the screen update instead when it can take its pixels straight from `source`: true
+// when it did. The bitmap is then marked presenting until the update is done (WaitForPresent).
+bool showStraightFrom(HWND window, Bitmap& source);
 
 std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue& queue);
 std::unique_ptr<WindowBackend> makeHeadlessBackend(MessageQueue& queue);
@@ -159,7 +176,8 @@ bool x11ScreenSize(int* width, int* height);
 
 // Repaint pacing. A window is repainted at most once per screen refresh interval, however many
 // drawing calls invalidate it; the first request after a quiet spell waits a moment so that the
-// rest of the burst (the few calls a key press makes) lands in the same repaint.
+// rest of the burst (the few calls a key press makes) lands in the same repaint. A page flip
+// (InvalidateFrame) is painted at once: it is a finished frame.
 constexpr std::chrono::microseconds kRefreshInterval{16667};
 constexpr std::chrono::microseconds kBurstGrace{1000};
 

@@ -15,7 +15,7 @@ public:
     // The window object outlives its window, so its state stays readable for tests.
     void destroy(Window&) override {}
     void show(Window&) override {}
-    void present(Window&, const RECT&) override {}
+    void present(Window&, const RECT&, const Bitmap*) override {}
     int eventFd() const override { return -1; }
     void pump() override {}
     void beginMove(Window&) override {}

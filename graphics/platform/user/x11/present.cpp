@@ -1,8 +1,10 @@
 // The screen picture of each window and putting it on the screen. The picture is an XImage whose
 // pixels the window's screen Bitmap wraps, so painting writes straight into what the server
 // reads: shared memory (MIT-SHM) when the server can attach it, which a remote display cannot,
-// and memory of our own sent with XPutImage otherwise. present() returns only once the server
-// has drawn, so the pixels are on the screen and the memory is free to be painted again.
+// and memory of our own sent with XPutImage otherwise. With MIT-SHM the window's pages are
+// shared images too, and a paint of a page puts it on the screen straight from the page, with no
+// copy in between. present() returns only once the server has drawn, so the pixels are on the
+// screen and the memory is free to be painted again.
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -30,11 +32,58 @@ bool X11Backend::attachScreen(Window& window, X11Window& native) {
     return true;
 }
 
+namespace {
+
+// A page's pixels in a segment the server has attached. The image refers to the segment
+// record, so the record lives here, beside it.
+class SharedPage final : public BitmapStorage {
+public:
+    explicit SharedPage(Display* display) : display(display) {}
+    ~SharedPage() override {
+        if (!image) return;
+        // The segment lives on until the server, too, has let go of it.
+        XShmDetach(display, &shm);
+        shmdt(shm.shmaddr);
+        image->data = nullptr;
+        image->obdata = nullptr;
+        XDestroyImage(image);
+    }
+    Display* const display;
+    XImage* image = nullptr;
+    XShmSegmentInfo shm{};
+};
+
+}  // namespace
+
+Bitmap* X11Backend::createBitmap(Window&, int width, int height) {
+    if (!shmAvailable_ || width <= 0 || height <= 0) return nullptr;
+    auto storage = std::make_unique<SharedPage>(display_);
+    XImage* image = storage->image = createSharedImage(width, height, storage->shm);
+    if (!image) return nullptr;
+    // A new bitmap is zero-filled, as the segment is.
+    return new Bitmap(width, height, reinterpret_cast<std::uint32_t*>(image->data),
+                      image->bytes_per_line / 4, std::move(storage));
+}
+
+bool X11Backend::canPresentFrom(Window& window, const Bitmap& bitmap) const {
+    const auto* page = dynamic_cast<const SharedPage*>(bitmap.storage());
+    return page && page->display == display_ && bitmap.width() >= window.clientWidth &&
+           bitmap.height() >= window.clientHeight;
+}
+
 bool X11Backend::attachSharedImage(X11Window& native, int width, int height) {
-    XShmSegmentInfo& shm = native.shm;
+    XImage* image = createSharedImage(width, height, native.shm);
+    if (!image) return false;
+    native.image = image;
+    native.shared = true;
+    return true;
+}
+
+// A shared-memory image of the visual, attached to the server; null when that fails.
+XImage* X11Backend::createSharedImage(int width, int height, XShmSegmentInfo& shm) {
     XImage* image = XShmCreateImage(display_, visual_.visual, unsigned(visual_.depth), ZPixmap,
                                     nullptr, &shm, unsigned(width), unsigned(height));
-    if (!image) return false;
+    if (!image) return nullptr;
     // The image refers to the segment record, which is ours and must not be freed with it.
     auto discard = [&] {
         image->data = nullptr;
@@ -45,7 +94,7 @@ bool X11Backend::attachSharedImage(X11Window& native, int width, int height) {
                        IPC_CREAT | 0600);
     if (shm.shmid < 0) {
         discard();
-        return false;
+        return nullptr;
     }
     shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
     shm.readOnly = False;
@@ -60,11 +109,9 @@ bool X11Backend::attachSharedImage(X11Window& native, int width, int height) {
     if (!attached) {
         if (shm.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shm.shmaddr);
         discard();
-        return false;
+        return nullptr;
     }
-    native.image = image;
-    native.shared = true;
-    return true;
+    return image;
 }
 
 bool X11Backend::attachPlainImage(X11Window& native, int width, int height) {
@@ -99,9 +146,16 @@ void X11Backend::releaseScreen(Window& window, X11Window& native) {
     native.image = nullptr;
 }
 
-void X11Backend::present(Window& window, const RECT& rect) {
+void X11Backend::present(Window& window, const RECT& rect, const Bitmap* source) {
     X11Window* native = nativeOf(window);
-    if (!native || !native->image) return;
+    if (!native) return;
+    XImage* image = native->image;
+    bool shared = native->shared;
+    if (source) {
+        image = static_cast<const SharedPage*>(source->storage())->image;
+        shared = true;
+    }
+    if (!image) return;
     const int left = std::max<int>(rect.left, 0);
     const int top = std::max<int>(rect.top, 0);
     const int right = std::min<int>(rect.right, window.clientWidth);
@@ -109,11 +163,11 @@ void X11Backend::present(Window& window, const RECT& rect) {
     if (left >= right || top >= bottom) return;
     const int x = left + window.frame, y = top + window.frame;
     const unsigned width = unsigned(right - left), height = unsigned(bottom - top);
-    if (native->shared) {
-        XShmPutImage(display_, native->id, native->gc, native->image, left, top, x, y, width,
-                     height, False);
+    if (shared) {
+        XShmPutImage(display_, native->id, native->gc, image, left, top, x, y, width, height,
+                     False);
     } else {
-        XPutImage(display_, native->id, native->gc, native->image, left, top, x, y, width, height);
+        XPutImage(display_, native->id, native->gc, image, left, top, x, y, width, height);
     }
     XSync(display_, False);
 }

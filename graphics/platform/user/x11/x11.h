@@ -160,7 +160,9 @@ public:
     bool create(Window& window) override;
     void destroy(Window& window) override;
     void show(Window& window) override;
-    void present(Window& window, const RECT& rect) override;
+    void present(Window& window, const RECT& rect, const Bitmap* source) override;
+    Bitmap* createBitmap(Window& window, int width, int height) override;
+    bool canPresentFrom(Window& window, const Bitmap& bitmap) const override;
     int eventFd() const override { return ConnectionNumber(display_); }
     void pump() override;
     void beginMove(Window& window) override;
@@ -175,6 +177,7 @@ private:
     // present.cpp
     bool attachScreen(Window& window, X11Window& native);
     bool attachSharedImage(X11Window& native, int width, int height);
+    XImage* createSharedImage(int width, int height, XShmSegmentInfo& shm);
     bool attachPlainImage(X11Window& native, int width, int height);
     void releaseScreen(Window& window, X11Window& native);
     // events.cpp
