@@ -1,0 +1,104 @@
+// What reaches a real X server's screen, and when: after a burst of drawing with automatic
+// refresh on, the window shows the visible page within one refresh interval of the last call;
+// with automatic refresh off, nothing drawn shows until refreshallbgi.
+// clang-format off
+#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
+// clang-format on
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "headless_windows.h"
+#include "platform/user/user.h"
+#include "platform/user/window.h"
+#include "x11probe.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+// The X server's own share: a paint due at the end of the interval still has to be drawn.
+constexpr auto kServerTime = 15ms;
+
+class X11Refresh : public ::testing::Test {
+protected:
+    void TearDown() override { closegraph(-2); }
+
+    // Opens the window and waits until the repaints its mapping asked for are over: a paint
+    // shows the page as it is when the server draws it.
+    unsigned long open(const char* title) {
+        initwindow(kWidth, kHeight, title);
+        const auto window = probe.findWindow(title);
+        const HWND handle = BGI__GetWindowDataPtr()->window;
+        if (!window || !probe.waitForFocus(window) ||
+            !eventually([&] { return platform::presentCount(handle) > 0; }))
+            return 0;
+        long seen = -1;
+        while (seen != platform::presentCount(handle)) {
+            seen = platform::presentCount(handle);
+            std::this_thread::sleep_for(50ms);
+        }
+        return window;
+    }
+
+    // How many pixels of the window differ from the visible page, read under the drawing lock
+    // so that the page is not read in the middle of a call.
+    int differences(unsigned long window) {
+        const Picture shown = probe.picture(window, 0, 0, kWidth, kHeight);
+        if (shown.pixels.empty()) return kWidth * kHeight;
+        int differing = 0;
+        HDC lock = BGI__GetKorvexDC();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += shown.at(x, y) != pagePixel(getvisualpage(), x, y);
+        if (lock) BGI__ReleaseKorvexDC();
+        return differing;
+    }
+
+    X11Probe probe;
+};
+
+TEST_F(X11Refresh, AfterABurstTheScreenShowsTheVisiblePageWithinOneInterval) {
+    const auto window = open("Korvex refresh burst");
+    ASSERT_NE(window, 0u);
+    std::mt19937 random(7);
+    auto any = [&](int limit) { return std::uniform_int_distribution<int>(0, limit - 1)(random); };
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (int i = 0; i < 3000; ++i) {
+            setcolor(1 + any(15));
+            setfillstyle(SOLID_FILL, 1 + any(15));
+            switch (i % 3) {
+                case 0: putpixel(any(kWidth), any(kHeight), 1 + any(15)); break;
+                case 1: line(any(kWidth), any(kHeight), any(kWidth), any(kHeight)); break;
+                default: bar(any(kWidth), any(kHeight), any(kWidth), any(kHeight)); break;
+            }
+        }
+        const auto last = std::chrono::steady_clock::now();
+        ASSERT_TRUE(eventually([&] { return differences(window) == 0; }, 1000ms))
+            << differences(window) << " pixels differ";
+        EXPECT_LE(std::chrono::steady_clock::now() - last, platform::kRefreshInterval + kServerTime);
+    }
+}
+
+TEST_F(X11Refresh, WithAutomaticRefreshOffNothingShowsUntilRefreshallbgi) {
+    const auto window = open("Korvex refresh off");
+    ASSERT_NE(window, 0u);
+    setrefreshingbgi(false);
+    setfillstyle(SOLID_FILL, RED);
+    bar(10, 10, 100, 100);
+    setcolor(YELLOW);
+    line(0, 200, 300, 200);
+    // Several refresh intervals pass; the screen keeps its old picture.
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(probe.pixel(window, 50, 50), 0x000000u);
+    EXPECT_EQ(probe.pixel(window, 150, 200), 0x000000u);
+
+    refreshallbgi();
+    EXPECT_TRUE(probe.waitForPixel(window, 50, 50, 0x800000));
+    EXPECT_TRUE(eventually([&] { return differences(window) == 0; }, 1000ms));
+}
+
+}  // namespace
