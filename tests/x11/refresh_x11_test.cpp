@@ -8,6 +8,7 @@
 #include <chrono>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "headless_windows.h"
 #include "platform/user/user.h"
@@ -43,18 +44,37 @@ protected:
         return window;
     }
 
-    // How many pixels of the window differ from the visible page, read under the drawing lock
-    // so that the page is not read in the middle of a call.
-    int differences(unsigned long window) {
-        const Picture shown = probe.picture(window, 0, 0, kWidth, kHeight);
-        if (shown.pixels.empty()) return kWidth * kHeight;
-        int differing = 0;
+    // The visible page's pixels, read under the drawing lock so that no call is half done.
+    static std::vector<std::uint32_t> visiblePage() {
+        std::vector<std::uint32_t> pixels;
         HDC lock = BGI__GetKorvexDC();
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += shown.at(x, y) != pagePixel(getvisualpage(), x, y);
+            for (int x = 0; x < kWidth; ++x) pixels.push_back(pagePixel(getvisualpage(), x, y));
         if (lock) BGI__ReleaseKorvexDC();
+        return pixels;
+    }
+
+    static int differences(const Picture& shown, const std::vector<std::uint32_t>& page) {
+        if (shown.pixels.empty()) return kWidth * kHeight;
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += shown.at(x, y) != page[std::size_t(y) * kWidth + std::size_t(x)];
         return differing;
+    }
+
+    // When the window first showed exactly `page`, read back every millisecond or so: the
+    // time of the read that matched. Nothing within a second: the time point's maximum.
+    std::chrono::steady_clock::time_point whenShown(unsigned long window,
+                                                    const std::vector<std::uint32_t>& page) {
+        const auto giveUp = std::chrono::steady_clock::now() + 1s;
+        while (std::chrono::steady_clock::now() < giveUp) {
+            const auto readAt = std::chrono::steady_clock::now();
+            if (differences(probe.picture(window, 0, 0, kWidth, kHeight), page) == 0)
+                return readAt;
+            std::this_thread::sleep_for(1ms);
+        }
+        return std::chrono::steady_clock::time_point::max();
     }
 
     X11Probe probe;
@@ -77,9 +97,9 @@ TEST_F(X11Refresh, AfterABurstTheScreenShowsTheVisiblePageWithinOneInterval) {
             }
         }
         const auto last = std::chrono::steady_clock::now();
-        ASSERT_TRUE(eventually([&] { return differences(window) == 0; }, 1000ms))
-            << differences(window) << " pixels differ";
-        EXPECT_LE(std::chrono::steady_clock::now() - last, platform::kRefreshInterval + kServerTime);
+        const auto shown = whenShown(window, visiblePage());
+        ASSERT_NE(shown, std::chrono::steady_clock::time_point::max()) << "never shown";
+        EXPECT_LE(shown - last, platform::kRefreshInterval + kServerTime);
     }
 }
 
@@ -98,7 +118,7 @@ TEST_F(X11Refresh, WithAutomaticRefreshOffNothingShowsUntilRefreshallbgi) {
 
     refreshallbgi();
     EXPECT_TRUE(probe.waitForPixel(window, 50, 50, 0x800000));
-    EXPECT_TRUE(eventually([&] { return differences(window) == 0; }, 1000ms));
+    EXPECT_NE(whenShown(window, visiblePage()), std::chrono::steady_clock::time_point::max());
 }
 
 }  // namespace

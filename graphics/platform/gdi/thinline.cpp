@@ -156,24 +156,31 @@ i64 thinSegment(const Canvas& canvas, i64 x0, i64 y0, i64 x1, i64 y1, bool withE
     const i64 minorLow = xMajor ? clip.top : clip.left;
     const i64 minorHigh = (xMajor ? clip.bottom : clip.right) - 1;
 
-    // Steps whose major coordinate lies inside the box.
     i128 first = 0;
     i128 last = withEnd ? steps : steps - 1;
-    if (majorSign > 0) {
-        first = std::max<i128>(first, majorLow - majorStart);
-        last = std::min<i128>(last, majorHigh - majorStart);
-    } else {
-        first = std::max<i128>(first, majorStart - majorHigh);
-        last = std::min<i128>(last, majorStart - majorLow);
-    }
-    // ... and whose minor offset q(i) lies within [low, high].
-    const i128 low = minorSign > 0 ? minorLow - minorStart : minorStart - minorHigh;
-    const i128 high = minorSign > 0 ? minorHigh - minorStart : minorStart - minorLow;
-    if (minor == 0) {
-        if (low > 0 || high < 0) return nextPhase;
-    } else {
-        first = std::max(first, ceilDiv(2 * i128(major) * low - major, 2 * i128(minor)));
-        last = std::min(last, ceilDiv(2 * i128(major) * (high + 1) - major, 2 * i128(minor)) - 1);
+    // A segment with both ends inside the box, as nearly every one is, needs no clipping.
+    const bool inside = x0 >= clip.left && x0 < clip.right && x1 >= clip.left &&
+                        x1 < clip.right && y0 >= clip.top && y0 < clip.bottom &&
+                        y1 >= clip.top && y1 < clip.bottom;
+    if (!inside) {
+        // Steps whose major coordinate lies inside the box...
+        if (majorSign > 0) {
+            first = std::max<i128>(first, majorLow - majorStart);
+            last = std::min<i128>(last, majorHigh - majorStart);
+        } else {
+            first = std::max<i128>(first, majorStart - majorHigh);
+            last = std::min<i128>(last, majorStart - majorLow);
+        }
+        // ... and whose minor offset q(i) lies within [low, high].
+        const i128 low = minorSign > 0 ? minorLow - minorStart : minorStart - minorHigh;
+        const i128 high = minorSign > 0 ? minorHigh - minorStart : minorStart - minorLow;
+        if (minor == 0) {
+            if (low > 0 || high < 0) return nextPhase;
+        } else {
+            first = std::max(first, ceilDiv(2 * i128(major) * low - major, 2 * i128(minor)));
+            last = std::min(last,
+                            ceilDiv(2 * i128(major) * (high + 1) - major, 2 * i128(minor)) - 1);
+        }
     }
     if (first > last) return nextPhase;
 
