@@ -79,6 +79,16 @@ protected:
         return rows;
     }
 
+    // Writes pattern(x, y, page) into every pixel of a page, under the drawing lock.
+    template <typename Pattern>
+    static void paintPage(int page, Pattern pattern) {
+        platform::Bitmap& bitmap = *pageContext(page).bitmap;
+        HDC lock = BGI__GetKorvexDC();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) bitmap.row(y)[x] = pattern(x, y, page);
+        if (lock) BGI__ReleaseKorvexDC();
+    }
+
     // How many pixels of the active page are not black.
     static int inkedPixels() {
         int count = 0;

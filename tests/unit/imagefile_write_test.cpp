@@ -28,13 +28,7 @@ protected:
         paintPage(0);
     }
 
-    static void paintPage(int page) {
-        platform::Bitmap& bitmap = *pageContext(page).bitmap;
-        HDC lock = BGI__GetKorvexDC();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) bitmap.row(y)[x] = pagePattern(x, y, page);
-        if (lock) BGI__ReleaseKorvexDC();
-    }
+    static void paintPage(int page) { DrawingTest::paintPage(page, pagePattern); }
 
     // Checks that `picture` is the page's rectangle from (left, top); pixels past the page's
     // right or bottom edge are black.

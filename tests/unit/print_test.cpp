@@ -57,13 +57,7 @@ protected:
         paintPage(0);
     }
 
-    static void paintPage(int page) {
-        platform::Bitmap& bitmap = *pageContext(page).bitmap;
-        HDC lock = BGI__GetKorvexDC();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) bitmap.row(y)[x] = pagePattern(x, y, page);
-        if (lock) BGI__ReleaseKorvexDC();
-    }
+    static void paintPage(int page) { DrawingTest::paintPage(page, pagePattern); }
 
     // Where the picture's ink lies, searched in a margin of 30 units around where it should be
     // (a title line ends more than 30 units above the picture).

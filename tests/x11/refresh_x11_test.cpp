@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
 // clang-format on
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 #include <vector>
 
 #include "headless_windows.h"
+#include "platform/gdi/objects.h"
 #include "platform/user/user.h"
 #include "platform/user/window.h"
 #include "x11probe.h"
@@ -45,36 +48,33 @@ protected:
     }
 
     // The visible page's pixels, read under the drawing lock so that no call is half done.
+    // Row by row, so that the copy takes no time worth counting even under a sanitizer.
     static std::vector<std::uint32_t> visiblePage() {
-        std::vector<std::uint32_t> pixels;
+        std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+        WindowData* data = BGI__GetWindowDataPtr();
         HDC lock = BGI__GetKorvexDC();
+        const platform::Bitmap& page = *data->pageDC[data->visiblePage]->bitmap;
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) pixels.push_back(pagePixel(getvisualpage(), x, y));
+            std::copy_n(page.row(y), kWidth, pixels.begin() + std::ptrdiff_t(y) * kWidth);
         if (lock) BGI__ReleaseKorvexDC();
         return pixels;
     }
 
-    static int differences(const Picture& shown, const std::vector<std::uint32_t>& page) {
-        if (shown.pixels.empty()) return kWidth * kHeight;
-        int differing = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                differing += shown.at(x, y) != page[std::size_t(y) * kWidth + std::size_t(x)];
-        return differing;
-    }
-
-    // When the window first showed exactly `page`, read back every millisecond or so: the
-    // time of the read that matched. Nothing within a second: the time point's maximum.
-    std::chrono::steady_clock::time_point whenShown(unsigned long window,
-                                                    const std::vector<std::uint32_t>& page) {
+    // Reads the window back until it shows exactly `page`: when the last read that did not
+    // show it began (`since` when the first read did), or nullopt when none did within a
+    // second. Every read begun later showed the page, however long a read takes.
+    std::optional<std::chrono::steady_clock::time_point> lastMiss(
+        unsigned long window, const std::vector<std::uint32_t>& page,
+        std::chrono::steady_clock::time_point since) {
+        auto miss = since;
         const auto giveUp = std::chrono::steady_clock::now() + 1s;
         while (std::chrono::steady_clock::now() < giveUp) {
             const auto readAt = std::chrono::steady_clock::now();
-            if (differences(probe.picture(window, 0, 0, kWidth, kHeight), page) == 0)
-                return readAt;
+            if (probe.picture(window, 0, 0, kWidth, kHeight).pixels == page) return miss;
+            miss = readAt;
             std::this_thread::sleep_for(1ms);
         }
-        return std::chrono::steady_clock::time_point::max();
+        return std::nullopt;
     }
 
     X11Probe probe;
@@ -97,9 +97,9 @@ TEST_F(X11Refresh, AfterABurstTheScreenShowsTheVisiblePageWithinOneInterval) {
             }
         }
         const auto last = std::chrono::steady_clock::now();
-        const auto shown = whenShown(window, visiblePage());
-        ASSERT_NE(shown, std::chrono::steady_clock::time_point::max()) << "never shown";
-        EXPECT_LE(shown - last, platform::kRefreshInterval + kServerTime);
+        const auto miss = lastMiss(window, visiblePage(), last);
+        ASSERT_TRUE(miss) << "the page never showed";
+        EXPECT_LE(*miss - last, platform::kRefreshInterval + kServerTime);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(X11Refresh, WithAutomaticRefreshOffNothingShowsUntilRefreshallbgi) {
 
     refreshallbgi();
     EXPECT_TRUE(probe.waitForPixel(window, 50, 50, 0x800000));
-    EXPECT_NE(whenShown(window, visiblePage()), std::chrono::steady_clock::time_point::max());
+    EXPECT_TRUE(lastMiss(window, visiblePage(), std::chrono::steady_clock::now()));
 }
 
 }  // namespace
