@@ -132,8 +132,8 @@ Answer askDialogProgram(const Request& request) {
 Answer askChoiceProgram(const std::string& title, const std::string& prompt,
                         const std::vector<std::string>& items, const std::string& selected) {
     std::vector<std::string> arguments = {
-        "zenity",           "--list",    "--radiolist",         "--title=" + title,
-        "--text=" + prompt, "--column=", "--column=Destination"};
+        "zenity",           "--list",    "--radiolist",          "--title=" + title,
+        "--text=" + prompt, "--column=", "--column=Destination", "--print-column=2"};
     for (const std::string& item : items) {
         arguments.push_back(item == selected ? "TRUE" : "FALSE");
         arguments.push_back(item);
