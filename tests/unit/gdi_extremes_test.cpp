@@ -62,6 +62,8 @@ const std::vector<Call>& calls() {
         {"arc through the page",
          [](HDC dc) { Arc(dc, -2000000000, 10, 400, 2000000000, 400, lo, 400, hi); }},
         {"arc of equal radials", [](HDC dc) { Arc(dc, 0, lo, hi, hi, lo, lo, lo, lo); }},
+        {"small arc", [](HDC dc) { Arc(dc, 395, 295, 406, 306, 420, 300, 400, 320); }},
+        {"small ellipse", [](HDC dc) { Ellipse(dc, 395, 295, 406, 306); }},
         {"pie", [](HDC dc) { Pie(dc, lo, lo, hi, hi, hi, 0, 0, lo); }},
         {"pie past half a turn", [](HDC dc) { Pie(dc, lo, -7, hi, 600, 0, hi, hi, 1); }},
         {"fill rect",

@@ -9,6 +9,7 @@
 // the centre line through the outermost pixels over a fill of the whole figure; a null pen
 // leaves the whole figure to the brush. Polygons fill the pixels whose centres lie inside
 // (alternate rule) and stroke their closed outline.
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -86,8 +87,16 @@ void strokeEllipseRing(const DeviceContext& dc, const Canvas& canvas, const Box&
 // to it when `throughCentre` (a pie's outline).
 void strokeEllipse(const DeviceContext& dc, const Canvas& canvas, const Box& box, double t0,
                    double t1, bool closed, bool throughCentre) {
+    // The stroke's edge is flattened finely enough only where it can show: beyond the clip
+    // corner farthest from the centre it is never seen, so a pen millions of pixels wide needs
+    // no more chords than one that just covers the clip box.
+    const PointD centre = boxCentre(box);
+    const ClipBox& clip = canvas.clip();
+    const double farX = std::max(std::fabs(clip.left - centre.x), std::fabs(clip.right - centre.x));
+    const double farY = std::max(std::fabs(clip.top - centre.y), std::fabs(clip.bottom - centre.y));
+    const double reach = std::min(dc.pen->width / 2.0, std::hypot(farX, farY));
     thread_local std::vector<PointD> path;
-    flattenEllipse(box, t0, t1, dc.pen->width / 2.0, path);
+    flattenEllipse(box, t0, t1, reach, path);
     if (throughCentre) path.insert(path.begin(), boxCentre(box));
     strokePath(dc, canvas, path.data(), path.size(), closed);
 }

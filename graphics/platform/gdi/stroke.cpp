@@ -76,6 +76,7 @@ public:
 
 private:
     void add(const PointD* points, int count) {
+        if (coversClip_) return;  // the whole box is painted already
         double minX = points[0].x, maxX = points[0].x, minY = points[0].y, maxY = points[0].y;
         double area = 0;
         for (int i = 0; i < count; ++i) {
