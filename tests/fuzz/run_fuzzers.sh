@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds every fuzz target (tests/fuzz/*_fuzz.cpp) with clang in build/fuzz, replays the inputs
 # kept under tests/fuzz/regressions/<name>/, then fuzzes each target for the given number of
-# seconds. An input that makes a target fail is kept in its regressions folder, so the next run
-# (and the unit tests, for the bitmap-file reader) replay it; the script then exits non-zero.
+# seconds (or its minimum_seconds below, when that is longer). An input that makes a target fail
+# is kept in its regressions folder, so the next run (and the unit tests, for the bitmap-file
+# reader) replay it; the script then exits non-zero.
 #
 #   tests/fuzz/run_fuzzers.sh [SECONDS]     (default 60)
 #
@@ -13,6 +14,10 @@ set -euo pipefail
 seconds=${1:-60}
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${KORVEX_FUZZ_BUILD:-$root/build/fuzz}  # a build folder of its own may be given
+
+# Targets that get nowhere in a short run, by name: the fewest seconds each is fuzzed for. The
+# call sequences of api_calls search a far larger space than one file format does.
+declare -A minimum_seconds=([api_calls]=120)
 
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -38,10 +43,14 @@ for source in "$root"/tests/fuzz/*_fuzz.cpp; do
         fi
     fi
 
-    echo "== $name: fuzzing for $seconds s"
+    duration=$seconds
+    if [ "${minimum_seconds[$name]:-0}" -gt "$duration" ]; then
+        duration=${minimum_seconds[$name]}
+    fi
+    echo "== $name: fuzzing for $duration s"
     sources=("$corpus")
     [ -d "$root/tests/fuzz/seeds/$name" ] && sources+=("$root/tests/fuzz/seeds/$name")
-    if ! "$program" -max_total_time="$seconds" -artifact_prefix="$regressions/" \
+    if ! "$program" -max_total_time="$duration" -artifact_prefix="$regressions/" \
         -print_final_stats=1 "${sources[@]}"; then
         failed+=("$name (new input kept in tests/fuzz/regressions/$name/)")
     fi
@@ -51,4 +60,4 @@ if [ ${#failed[@]} -gt 0 ]; then
     printf 'fuzzing failed: %s\n' "${failed[@]}" >&2
     exit 1
 fi
-echo "fuzzing passed: every target ran $seconds s without a finding"
+echo "fuzzing passed: every target ran at least $seconds s without a finding"
