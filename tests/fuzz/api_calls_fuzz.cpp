@@ -539,3 +539,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kCalls[in.below(int(std::size(kCalls)))](in, session);
     return 0;
 }
+
