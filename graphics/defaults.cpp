@@ -53,9 +53,10 @@ void setgraphmode(int) {
 
 void restorecrtmode() {}
 
+// Each pointer on its own: a null one gets nothing, there is nowhere to write; the other is filled.
 void detectgraph(int* driver, int* mode) {
-    *driver = VGA;
-    *mode = VGAHI;
+    if (driver) *driver = VGA;
+    if (mode) *mode = VGAHI;
 }
 
 const char* getdrivername() { return "EGAVGA"; }
@@ -81,19 +82,21 @@ void getmoderange(int driver, int* lowest, int* highest) {
                                  {0, 1}, {0, 0}, {0, 5}, {0, 2}, {0, 0}};
     WindowData* data = BGI__GetWindowDataPtr();
     if (driver == -1) driver = VGA;
-    if (driver < CGA || driver > PC3270) {
-        *lowest = *highest = -1;
+    Range range{-1, -1};
+    if (driver < CGA || driver > PC3270)
         data->errorCode = grInvalidDriver;
-        return;
-    }
-    *lowest = kRanges[driver - CGA].lowest;
-    *highest = kRanges[driver - CGA].highest;
+    else
+        range = kRanges[driver - CGA];
+    // A null pointer gets nothing, there is nowhere to write; the error is recorded all the same.
+    if (lowest) *lowest = range.lowest;
+    if (highest) *highest = range.highest;
 }
 
+// Each pointer on its own: a null one gets nothing, there is nowhere to write; the other is filled.
 void getaspectratio(int* x, int* y) {
     const WindowData* data = BGI__GetWindowDataPtr();
-    *x = data->aspectX;
-    *y = data->aspectY;
+    if (x) *x = data->aspectX;
+    if (y) *y = data->aspectY;
 }
 
 void setaspectratio(int x, int y) {

@@ -72,6 +72,7 @@ void setfillstyle(int pattern, int color) {
 }
 
 void setfillpattern(const char* upattern, int color) {
+    if (!upattern) return;  // A null pattern changes nothing: there are no bytes to read.
     WindowData* data = BGI__GetWindowDataPtr();
     std::memcpy(data->fillPattern, upattern, sizeof data->fillPattern);
     std::uint8_t rows[8];
@@ -91,11 +92,13 @@ void setfillpattern(const char* upattern, int color) {
 }
 
 void getfillsettings(fillsettingstype* fillinfo) {
+    if (!fillinfo) return;  // A null pointer gets nothing: there is nowhere to write.
     *fillinfo = BGI__GetWindowDataPtr()->fillSettings;
 }
 
 // Before the first setfillpattern the pattern reads as eight zero bytes: the record starts zeroed
 // and the defaults leave the pattern alone.
 void getfillpattern(char* pattern) {
+    if (!pattern) return;  // A null pointer gets nothing: there is nowhere to write.
     std::memcpy(pattern, BGI__GetWindowDataPtr()->fillPattern, 8);
 }

@@ -143,6 +143,8 @@ void readimagefile(const char* filename, int left, int top, int right, int botto
             // The source runs up from the picture's bottom edge, which draws it upright.
             const long long across = std::llabs(0LL + right - left) + 1;
             const long long down = std::llabs(0LL + bottom - top) + 1;
+            // A side longer than INT_MAX pixels (possible only past 2^31) is cut to INT_MAX,
+            // measured from (left, top): the platform's extents are ints.
             picture->Render(page.dc, left, top, LONG(std::min<long long>(across, INT_MAX)),
                             LONG(std::min<long long>(down, INT_MAX)), 0, height, width, -height,
                             nullptr);

@@ -106,7 +106,10 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
     if (region) DeleteObject(region);
 }
 
-void getviewsettings(viewporttype* viewport) { *viewport = BGI__GetWindowDataPtr()->viewport; }
+void getviewsettings(viewporttype* viewport) {
+    if (!viewport) return;  // A null pointer gets nothing: there is nowhere to write.
+    *viewport = BGI__GetWindowDataPtr()->viewport;
+}
 
 void moveto(int x, int y) {
     ActivePage page;
@@ -155,7 +158,10 @@ int getwindowheight() {
 }
 
 // Before the first arc every field reads as 0: the record starts zeroed and only arc writes it.
-void getarccoords(arccoordstype* arccoords) { *arccoords = BGI__GetWindowDataPtr()->arcCoords; }
+void getarccoords(arccoordstype* arccoords) {
+    if (!arccoords) return;  // A null pointer gets nothing: there is nowhere to write.
+    *arccoords = BGI__GetWindowDataPtr()->arcCoords;
+}
 
 // A negative wait would be a wait of some four billion milliseconds once taken as unsigned; it
 // is taken as no wait at all.

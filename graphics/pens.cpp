@@ -88,6 +88,7 @@ void setlinestyle(int linestyle, unsigned upattern, int thickness) {
 // Before the first setlinestyle, upattern reads as 0: the record starts zeroed and the defaults
 // leave the pattern alone.
 void getlinesettings(linesettingstype* lineinfo) {
+    if (!lineinfo) return;  // A null pointer gets nothing: there is nowhere to write.
     *lineinfo = BGI__GetWindowDataPtr()->lineSettings;
 }
 

@@ -17,11 +17,12 @@ RECT segmentBox(int x1, int y1, int x2, int y2) {
     return RefreshBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
 }
 
-// The caller's x0, y0, x1, y1, ... as platform points. A negative count describes no polygon and
-// is refused by the callers before this reads anything.
+// The caller's x0, y0, x1, y1, ... as platform points. A negative count or a null array describes
+// no polygon and is refused by the callers before this reads anything.
 std::vector<POINT> pointsOf(int count, const int* coordinates) {
     std::vector<POINT> points(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) points[i] = POINT{coordinates[2 * i], coordinates[2 * i + 1]};
+    for (std::size_t i = 0; i < points.size(); ++i)
+        points[i] = POINT{coordinates[2 * i], coordinates[2 * i + 1]};
     return points;
 }
 
@@ -115,10 +116,10 @@ void rectangle(int left, int top, int right, int bottom) {
     RefreshWindow(&touched);
 }
 
-// A negative count is refused: nothing is read, drawn or repainted.
+// A negative count, or points at a null array, is refused: nothing is read, drawn or repainted.
 void drawpoly(int numpoints, const int* polypoints) {
     BGI__GetWindowDataPtr();  // the no-current-window failure comes first, as everywhere
-    if (numpoints < 0) return;
+    if (numpoints < 0 || (numpoints > 0 && !polypoints)) return;
     const std::vector<POINT> points = pointsOf(numpoints, polypoints);
     {
         ActivePage page;
@@ -215,10 +216,10 @@ void fillellipse(int x, int y, int xradius, int yradius) {
     RefreshWindow(&touched);
 }
 
-// A negative count is refused: nothing is read, drawn or repainted.
+// A negative count, or points at a null array, is refused: nothing is read, drawn or repainted.
 void fillpoly(int numpoints, const int* polypoints) {
     BGI__GetWindowDataPtr();  // the no-current-window failure comes first, as everywhere
-    if (numpoints < 0) return;
+    if (numpoints < 0 || (numpoints > 0 && !polypoints)) return;
     const std::vector<POINT> points = pointsOf(numpoints, polypoints);
     {
         ActivePage page;
