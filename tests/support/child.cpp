@@ -9,12 +9,24 @@
 #include <chrono>
 #include <cstdlib>
 
+namespace {
+bool inForkedChild = false;
+}
+
+// The leak check at a forked child's exit sees the threads the parent had at the fork as running
+// but cannot stop or scan them, and reports what their thread-local storage holds as leaked. The
+// check stays on in the test process itself, whose threads are all real.
+extern "C" __attribute__((visibility("default"))) int __lsan_is_turned_off() {
+    return inForkedChild ? 1 : 0;
+}
+
 ChildResult runInChild(const std::function<void()>& body, int seconds) {
     ChildResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return result;
     const pid_t pid = fork();
     if (pid == 0) {
+        inForkedChild = true;
         close(pipeFds[0]);
         dup2(pipeFds[1], STDERR_FILENO);
         body();

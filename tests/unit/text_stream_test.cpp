@@ -166,8 +166,8 @@ TEST(TextStreamWithoutWindow, DrawingAStreamEndsTheProgram) {
             bgiout << "text";
             body();
         });
-        EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.status, 0);
+        EXPECT_TRUE(child.exited) << child.errorOutput;
+        EXPECT_EQ(child.status, 0) << child.errorOutput;
         EXPECT_NE(child.errorOutput.find("no current window"), std::string::npos)
             << child.errorOutput;
     }

@@ -144,8 +144,8 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
         platform::headless::requestClose(BGI__GetWindowDataPtr()->window);
         getch();  // waits until the window thread ends the process
     });
-    EXPECT_TRUE(ends.exited);
-    EXPECT_EQ(ends.status, 0);
+    EXPECT_TRUE(ends.exited) << ends.errorOutput;
+    EXPECT_EQ(ends.status, 0) << ends.errorOutput;
 
     const ChildResult stays = runInChild([] {
         const int number = initwindow(60, 40, "stays", 0, 0, false, false);
@@ -155,8 +155,8 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
         const int key = getch();
         std::exit(key == 'q' && platform::IsWindow(window) && getcurrentwindow() == number ? 7 : 8);
     });
-    EXPECT_TRUE(stays.exited);
-    EXPECT_EQ(stays.status, 7);
+    EXPECT_TRUE(stays.exited) << stays.errorOutput;
+    EXPECT_EQ(stays.status, 7) << stays.errorOutput;
 }
 
 TEST_F(WindowRuntime, PagesAndSwapping) {

@@ -29,8 +29,12 @@ BOOL CloseHandle(HANDLE object);
 
 void Sleep(DWORD milliseconds);
 
-// Normal process exit from any thread: static clean-up runs, as after returning from main.
+// Normal process exit from any thread: the other threads are held still, then static clean-up
+// runs as after returning from main.
 [[noreturn]] void ExitProcess(UINT exitCode);
+// Lets ExitProcess know when a return from main has begun to end the process; called before
+// the first thread starts.
+void watchForProcessExit();
 
 // The calling thread's last error. Codes below 0x20000000 are errno values; the layer's own
 // failures (no display, for example) use the codes below.

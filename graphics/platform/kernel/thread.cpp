@@ -1,7 +1,6 @@
 // Threads as kernel objects: a thread handle becomes signalled when its function returns. The
 // running thread holds a reference of its own, so the creator may close the handle at once.
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -44,6 +43,7 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    watchForProcessExit();
     auto* thread = new Thread;
     thread->addRef();  // the running thread's own reference
     const DWORD id = nextThreadId.fetch_add(1);
@@ -94,7 +94,5 @@ void runThreadExitHooks() {
     }
     for (ThreadExitHook hook : copy) hook();
 }
-
-void ExitProcess(UINT exitCode) { std::exit(int(exitCode)); }
 
 }  // namespace platform

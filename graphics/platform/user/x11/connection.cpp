@@ -3,16 +3,11 @@
 // the first connection, and serve every thread: protocol errors are either collected by the
 // calling thread's ErrorTrap or reported on standard error, and a lost connection ends the
 // process with status 0 rather than leaving a window thread blocked forever.
-#include <unistd.h>
-
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "../../kernel/kernel.h"
 #include "x11.h"
 
 namespace platform::x11 {
@@ -20,27 +15,15 @@ namespace {
 
 thread_local ErrorTrap* innermostTrap = nullptr;
 
-[[noreturn]] void blockForever() {
-    for (;;) pause();
-}
-
 int onConnectionLost(Display*) {
-    static std::atomic<bool> ending{false};
-    // Xlib ends the process itself if this returns; another thread losing its own connection
-    // meanwhile must wait for the first one's orderly exit instead.
-    if (ending.exchange(true)) blockForever();
-    std::fputs("Korvex: the X server connection was lost; ending.\n", stderr);
-    std::fflush(stderr);
-    // Clean-up at exit might wait on a thread that is stuck in Xlib; the exit must not hang.
-    try {
-        std::thread([] {
-            std::this_thread::sleep_for(std::chrono::seconds(5));
-            _exit(0);
-        }).detach();
-    } catch (const std::system_error&) {
-        _exit(0);  // without a watchdog, skip the clean-up rather than risk waiting forever
+    // Xlib ends the process itself if this returns. ExitProcess lets only the first thread
+    // through; another losing its own connection meanwhile waits for that exit.
+    static std::atomic<bool> told{false};
+    if (!told.exchange(true)) {
+        std::fputs("Korvex: the X server connection was lost; ending.\n", stderr);
+        std::fflush(stderr);
     }
-    std::exit(0);
+    ExitProcess(0);
 }
 
 }  // namespace
