@@ -116,7 +116,9 @@ void writeimagefile(const char* filename, int left, int top, int right, int bott
                             clampToWindow({left, top, right, bottom}, data->width, data->height));
         if (copy) {
             dib = BitmapToDIB(copy.bitmap(), nullptr);
-            SaveDIB(dib, filename);
+            // A save that failed (a full disk, say) has left any old file as it was; graphresult
+            // tells the program, which has no other way to know.
+            if (SaveDIB(dib, filename) != kSaveDibWritten) data->errorCode = grIOerror;
         }
         BGI__ReleaseKorvexDC(hwnd);
     }

@@ -2,7 +2,10 @@
 // window menu's "Save image as...".
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <climits>
+#include <csignal>
 #include <string>
 
 #include "drawing_fixture.h"
@@ -105,6 +108,35 @@ TEST_F(WriteImageFile, AGivenWindowIsCapturedWhateverWindowIsCurrent) {
     const Picture picture = loadBitmapFile(path);
     EXPECT_EQ(picture.width, kWidth + 1);
     EXPECT_EQ(picture.height, kHeight + 1);
+}
+
+// The disk fills up mid-write (a file-size limit stands in for it): the file that was there
+// stays as it was, no partial file is left beside it, and graphresult reports the failure.
+TEST_F(WriteImageFile, ASaveCutShortByAFullDiskLeavesTheOldFileAndReportsIt) {
+    const std::string kept = files / "kept.bmp";
+    writeimagefile(kept.c_str(), 0, 0, 9, 9);
+    const std::vector<char> old = readBytes(kept);
+    ASSERT_EQ(graphresult(), grOk);
+
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit full{4096, limit.rlim_max};
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &full);
+    writeimagefile(kept.c_str());  // the whole page: about 230 kB
+    const int replacing = graphresult();
+    writeimagefile((files / "new.bmp").c_str());
+    const int creating = graphresult();
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(replacing, grIOerror);
+    EXPECT_EQ(creating, grIOerror);
+    EXPECT_EQ(readBytes(kept), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(files.path()), {}), 1);
+    writeimagefile(kept.c_str());
+    EXPECT_EQ(graphresult(), grOk);
+    EXPECT_EQ(loadBitmapFile(kept).width, kWidth + 1);
 }
 
 TEST_F(WriteImageFile, CapturingLeavesThePageAndTheScreenAlone) {
