@@ -2,7 +2,11 @@
 // and angle settextstyle and setusercharsize ask the platform for, read back from the font object
 // the pages hold; how out-of-range numbers, zero divisors and huge multipliers are taken; and
 // that all four pages share one font which the measuring calls use.
+#include <unistd.h>
+
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "drawing_fixture.h"
@@ -105,6 +109,42 @@ TEST_F(TextFonts, MeasuringUsesTheSelectedFontOnWhicheverPageIsActive) {
     settextstyle(COMPLEX_FONT, 0, 5);
     EXPECT_EQ(textheight("X"), 42);
     EXPECT_GT(textwidth("Programming"), width);
+}
+
+// A machine whose fontconfig knows no faces at all (a bare container, a broken configuration):
+// every font still draws, in the face built into the library. Fontconfig reads its
+// configuration once per process, so the check runs in a fresh one (the thread-safe death-test
+// style starts the test binary anew) whose configuration file lists no font folders.
+class TextWithoutFaces : public DrawingTest {
+protected:
+    void SetUp() override {}  // the window opens in the fresh process
+};
+
+TEST_F(TextWithoutFaces, EveryFontStillDraws) {
+    char config[] = "/tmp/korvex-nofonts-XXXXXX";
+    const int fd = mkstemp(config);
+    ASSERT_GE(fd, 0);
+    const std::string empty = "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+    ASSERT_EQ(write(fd, empty.data(), empty.size()), ssize_t(empty.size()));
+    close(fd);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("FONTCONFIG_FILE", config, 1);
+            initwindow(kWidth, kHeight, "no faces");
+            bool allDrew = true;
+            for (int font = DEFAULT_FONT; font <= BOLD_FONT; ++font) {
+                cleardevice();
+                settextstyle(font, 0, 2);  // horizontal
+                outtextxy(10, 10, "Korvex");
+                const bool drew = inkedPixels() > 20 && textwidth("Korvex") > 0;
+                if (!drew) std::fprintf(stderr, "font %d drew nothing\n", font);
+                allDrew = allDrew && drew;
+            }
+            std::_Exit(allDrew ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    unlink(config);
 }
 
 }  // namespace

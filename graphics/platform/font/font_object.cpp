@@ -16,6 +16,7 @@
 #include <numbers>
 
 #include "../kernel/kernel.h"
+#include "builtin_face.h"
 #include "face_match.h"
 #include "font_object.h"
 
@@ -136,12 +137,21 @@ bool Font::realize() {
     if (face_) return true;
     std::lock_guard lock(libraryMutex);
     if (!library()) return false;
-    return findFace(request_, [this](const char* path, int index) { return load(path, index); });
+    if (findFace(request_, [this](const char* path, int index) { return load(path, index); }))
+        return true;
+    // Fontconfig offered no face that opens: the built-in one draws instead.
+    const std::span<const unsigned char> builtin = builtinFace();
+    FT_Face face = nullptr;
+    return FT_New_Memory_Face(library(), builtin.data(), FT_Long(builtin.size()), 0, &face) == 0 &&
+           adopt(face);
 }
 
 bool Font::load(const char* path, int index) {
     FT_Face face = nullptr;
-    if (FT_New_Face(library(), path, index, &face) != 0) return false;
+    return FT_New_Face(library(), path, index, &face) == 0 && adopt(face);
+}
+
+bool Font::adopt(FT_Face face) {
     if (!FT_IS_SCALABLE(face) || face->units_per_EM == 0) {
         FT_Done_Face(face);
         return false;

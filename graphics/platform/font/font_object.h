@@ -86,6 +86,8 @@ public:
 
 private:
     bool load(const char* path, int index);
+    // Takes a freshly opened face when it can scale; closes it otherwise.
+    bool adopt(FT_FaceRec_* face);
     void size();
     void render(unsigned char character, Glyph& glyph);
 
