@@ -1,5 +1,7 @@
 // The window thread and the window procedure: each window is created, painted, fed keys and
 // mouse input, and destroyed on a thread of its own. Also holds the window table.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "platform/font/font_object.h"
@@ -101,6 +103,18 @@ void runMenuCommand(HWND window, WPARAM command) {
     }
 }
 
+// Frees the pages made before one could not be, which hold only their bitmaps.
+void discardPages(WindowData& data) {
+    for (int page = 0; page < kPages; ++page) {
+        HDC dc = data.pageDC[page];
+        if (!dc) continue;
+        if (data.pageOldBitmap[page]) DeleteObject(SelectObject(dc, data.pageOldBitmap[page]));
+        DeleteDC(dc);
+        data.pageDC[page] = nullptr;
+        data.pageOldBitmap[page] = nullptr;
+    }
+}
+
 }  // namespace
 
 // Appends a character code to the key queue and wakes getch.
@@ -138,7 +152,7 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFFF) >= 1 && (wParam & 0xFFFF) <= 4) {
-                runMenuCommand(window, wParam & 0xFFFF);
+                if (data) runMenuCommand(window, wParam & 0xFFFF);
                 return 0;
             }
             break;
@@ -151,6 +165,11 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             CloseHandle(data->keyEvent);
             CloseHandle(data->readyEvent);
             data->keyEvent = data->readyEvent = nullptr;
+            // Messages posted before the quit message are still delivered: a menu command
+            // chosen just before closegraph would otherwise ask for a file name and save or
+            // print pages that are gone. Without its record the window ignores them, as it
+            // does before the record is attached.
+            SetWindowLongPtrA(window, GWL_USERDATA, 0);
             PostQuitMessage(0);
             return 0;
     }
@@ -165,10 +184,14 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
     const int frameY = GetSystemMetrics(SM_CYDLGFRAME);
     const DWORD style = titled ? (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) : (WS_POPUP | WS_DLGFRAME);
 
+    // The outer size saturates: a side near INT_MAX fails at its pages, not by overflowing here.
+    auto outer = [](int side, int frame) {
+        return int(std::min<long long>(INT_MAX, 0LL + side + frame));
+    };
     HWND window = CreateWindowExA(0, "BGILibrary", data->title.c_str(), style, data->left,
-                                  data->top, data->width + 2 * frameX,
-                                  data->height + caption + 2 * frameY, nullptr, nullptr, nullptr,
-                                  nullptr);
+                                  data->top, outer(data->width, 2 * frameX),
+                                  outer(data->height, caption + 2 * frameY), nullptr, nullptr,
+                                  nullptr, nullptr);
     if (!window) {
         showerrorbox(nullptr);
         return 0;
@@ -214,6 +237,8 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
     // instead of leaving a record whose pages are missing; initwindow then frees the record.
     if (!pagesMade) {
         SetWindowLongPtrA(window, GWL_USERDATA, 0);
+        discardPages(*data);
+        CloseHandle(data->drawMutex);
         showerrorbox(nullptr);
         return 0;
     }

@@ -812,14 +812,27 @@ TEST_F(BadInput, WindowsAndPages) {
         int width, height;
     } sizes[] = {
         {"0 by 0", 0, 0}, {"1 by 0", 1, 0}, {"0 by 1", 0, 1},
-        // Left out until the window thread is fixed: negative sides (-1, INT_MIN) fail as they
-        // should but leak the drawing mutex and page 0's device context; an INT_MAX side
-        // overflows the window thread's outer-size sum.
     };
     for (const auto& size : sizes) {
         cases.push_back({std::string("initwindow ") + size.name, [=] {
                              openAndClose([&] { return initwindow(size.width, size.height); },
                                           size.width, size.height);
+                         }});
+    }
+    // Sides no page can have: the window is refused (with the error box) and nothing of it
+    // is left behind, which the leak check at exit sees.
+    const struct {
+        const char* name;
+        int width, height;
+    } refused[] = {
+        {"-1 by 10", -1, 10},           {"10 by -1", 10, -1},
+        {"INT_MIN by INT_MIN", kMin, kMin}, {"INT_MAX by 10", kMax, 10},
+        {"10 by INT_MAX", 10, kMax},    {"INT_MAX by INT_MAX", kMax, kMax},
+    };
+    for (const auto& size : refused) {
+        cases.push_back({std::string("initwindow ") + size.name, [=, this] {
+                             EXPECT_EQ(initwindow(size.width, size.height), -1);
+                             EXPECT_EQ(getcurrentwindow(), home);
                          }});
     }
     for (int position : kExtremes) {

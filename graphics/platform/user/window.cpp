@@ -87,6 +87,12 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         }
         windowClass = found->second;
     }
+    // The X protocol's coordinates are 16-bit; headless windows keep the same bound, so a
+    // program behaves alike on both, and pages stay within what memory can hold.
+    if (width > kLargestSide || height > kLargestSide) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
     auto queue = MessageQueue::current();
     WindowBackend* backend = queue->backend(true);
     if (!backend) return nullptr;  // the backend set the last error

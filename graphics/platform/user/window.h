@@ -181,6 +181,9 @@ bool x11ScreenSize(int* width, int* height);
 constexpr std::chrono::microseconds kRefreshInterval{16667};
 constexpr std::chrono::microseconds kBurstGrace{1000};
 
+// The widest or tallest window, frame included.
+constexpr int kLargestSide = 32767;
+
 // Frame and caption sizes the library's outer-size arithmetic uses.
 constexpr int kDialogFrame = 3;
 constexpr int kCaptionHeight = 23;

@@ -1,5 +1,8 @@
 // The headless window system: each window's screen is a bitmap in memory and presenting only
 // counts, so windows, queues, paints and pages behave as on a display without one.
+#include <new>
+
+#include "../../kernel/kernel.h"
 #include "../window.h"
 #include "headless.h"
 
@@ -9,7 +12,12 @@ namespace {
 class HeadlessBackend final : public WindowBackend {
 public:
     bool create(Window& window) override {
-        window.screen = std::make_unique<Bitmap>(window.clientWidth, window.clientHeight, 32);
+        try {
+            window.screen = std::make_unique<Bitmap>(window.clientWidth, window.clientHeight, 32);
+        } catch (const std::bad_alloc&) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return false;
+        }
         return true;
     }
     // The window object outlives its window, so its state stays readable for tests.

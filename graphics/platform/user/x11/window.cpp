@@ -18,7 +18,6 @@ constexpr long kWindowEvents = KeyPressMask | KeyReleaseMask | ButtonPressMask |
                                FocusChangeMask;
 
 // Coordinates in the X protocol are signed 16-bit numbers.
-constexpr int kLargestSide = 32767;
 int toCoordinate(int value) {
     return std::clamp(value, -32768, 32767);
 }
@@ -94,11 +93,6 @@ void fixSize(Display* display, XWindow window, int x, int y, int width, int heig
 
 bool X11Backend::create(Window& window) {
     const int frame = window.frame;
-    if (window.clientWidth > kLargestSide - 2 * frame ||
-        window.clientHeight > kLargestSide - 2 * frame) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return false;
-    }
     // An X window has at least one pixel; an empty client area gets that one pixel and an empty
     // screen picture.
     const int outerWidth = std::max(1, window.clientWidth + 2 * frame);
