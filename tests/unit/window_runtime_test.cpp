@@ -243,3 +243,20 @@ TEST_F(WindowRuntime, ABusyDrawingLockMakesCallsGiveUpAfterTheirWait) {
     EXPECT_EQ(graphresult(), grError);
     platform::observeInvalidations(nullptr);
 }
+
+// The drawing lock handed to the window thread that is closing the window: that thread frees the
+// lock as soon as it is done, while the program's release may still be finishing. Run under the
+// sanitizers, a release that touched the lock after handing it over is reported.
+TEST_F(WindowRuntime, ReleasingTheLockToAClosingWindowTouchesNothingFreed) {
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_GE(initwindow(60, 40, "hand-over"), 0);
+        HWND window = BGI__GetWindowDataPtr()->window;
+        ASSERT_NE(BGI__GetKorvexDC(window), nullptr);
+        platform::InvalidateFrame(window);  // the paint queues for the lock
+        std::thread closer([] { closegraph(-1); });  // the destroy queues behind the paint
+        std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
+        BGI__ReleaseKorvexDC(window);
+        closer.join();
+    }
+}

@@ -72,16 +72,23 @@ public:
     bool unlock() {
         if (owner_.load(std::memory_order_relaxed) != currentThread()) return false;
         if (--depth_ > 0) return true;
+        // Once the lock is let go, its next owner may close the last handle to it (a window's
+        // thread does, right after taking its drawing lock to close); the rest of this call
+        // keeps the object alive with a reference of its own.
+        addRef();
         if (waiters_.load(std::memory_order_seq_cst) == 0) {
             owner_.store(kFree, std::memory_order_seq_cst);
             // A thread that began to wait meanwhile may have seen the lock still held.
-            if (waiters_.load(std::memory_order_seq_cst) == 0) return true;
-            std::lock_guard guard(state_);
+            if (waiters_.load(std::memory_order_seq_cst) != 0) {
+                std::lock_guard guard(state_);
+                released_.notify_one();
+            }
         } else {
             std::lock_guard guard(state_);
             owner_.store(kHandedOver, std::memory_order_seq_cst);
+            released_.notify_one();
         }
-        released_.notify_one();
+        release();
         return true;
     }
 
