@@ -3,6 +3,7 @@
 // may end the process while the program's thread is still inside a call.
 #include <cstdio>
 
+#include "scripted_keys.h"
 #include "windowdata.h"
 
 using namespace platform;
@@ -227,7 +228,8 @@ void swapbuffers() {
 }
 
 // The key queue is filled by the window thread; a wake-up may come for codes another call has
-// already taken, so getch looks again after every wait and returns only a queued code.
+// already taken, so getch looks again after every wait and returns only a queued code. With a
+// scripted keyboard an empty queue gets the script's next key (or the close that ends it).
 int getch() {
     WindowData* data = BGI__GetWindowDataPtr();
     for (;;) {
@@ -239,12 +241,21 @@ int getch() {
                 return static_cast<signed char>(code);
             }
         }
+        if (keysAreScripted()) typeNextScriptedKey(*data);
         WaitForSingleObject(data->keyEvent, INFINITE);
     }
 }
 
 int kbhit() {
     WindowData* data = BGI__GetWindowDataPtr();
-    std::lock_guard guard(data->keyLock);
-    return data->keyQueue.empty() ? 0 : 1;
+    auto queued = [data] {
+        std::lock_guard guard(data->keyLock);
+        return !data->keyQueue.empty();
+    };
+    if (queued()) return 1;
+    // A scripted key is typed the moment the program looks for one; it reaches the queue
+    // through the window thread, so kbhit waits for it briefly.
+    if (!keysAreScripted() || !typeNextScriptedKey(*data)) return 0;
+    for (int wait = 0; wait < 100 && !queued(); ++wait) WaitForSingleObject(data->keyEvent, 10);
+    return queued() ? 1 : 0;
 }

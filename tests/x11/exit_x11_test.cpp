@@ -11,10 +11,11 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "program.h"
 #include "x11probe.h"
 
 using namespace std::chrono_literals;
@@ -22,96 +23,11 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-struct Ending {
-    bool exited = false;  // through exit, not a signal or our time limit
-    int status = -1;
-    std::string errorOutput;
-    Clock::duration took{};  // from the program saying it was ready to its end
-};
-
-// The exit-paths program run with one scenario, its standard output and error read through pipes.
-class Program {
-public:
-    explicit Program(const std::string& scenario, const std::string& display = "") {
-        int out[2], err[2];
-        if (pipe(out) != 0 || pipe(err) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(err[1], STDERR_FILENO);
-            if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
-            execl(EXIT_PATHS_PATH, EXIT_PATHS_PATH, scenario.c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        close(err[1]);
-        out_ = out[0];
-        err_ = err[0];
-    }
-    ~Program() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) close(out_);
-        if (err_ >= 0) close(err_);
-    }
-
-    // Waits for the program's "ready" line, which it prints once its windows are open.
-    bool ready(std::chrono::seconds limit = 20s) {
-        std::string seen;
-        const auto deadline = Clock::now() + limit;
-        while (seen.find("ready\n") == std::string::npos) {
-            if (!readSome(out_, seen, deadline)) return false;
-        }
-        readyAt_ = Clock::now();
-        return true;
-    }
-
-    // Waits for the program to end, killing it after `limit`.
-    Ending end(std::chrono::seconds limit = 20s) {
-        Ending ending;
-        const auto deadline = Clock::now() + limit;
-        while (readSome(err_, ending.errorOutput, deadline)) {
-        }
-        if (Clock::now() >= deadline) kill(pid_, SIGKILL);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        reaped_ = true;
-        ending.took = Clock::now() - readyAt_;
-        if (WIFEXITED(status)) {
-            ending.exited = true;
-            ending.status = WEXITSTATUS(status);
-        }
-        return ending;
-    }
-
-private:
-    // Appends what the pipe has; false at its end or the deadline.
-    static bool readSome(int fd, std::string& into, Clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        into.append(buffer, std::size_t(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int out_ = -1, err_ = -1;
-    bool reaped_ = false;
-    Clock::time_point readyAt_ = Clock::now();
-};
-
-// What a sanitizer or a crash in the clean-up would have written.
-bool reportsAFault(const std::string& errorOutput) {
-    for (const char* mark : {"Sanitizer", "runtime error", "terminate called", "Segmentation"})
-        if (errorOutput.find(mark) != std::string::npos) return true;
-    return false;
+// The exit-paths program with one scenario, on the test's display or the one given.
+Program exitPaths(const std::string& scenario, const std::string& display = "") {
+    std::vector<std::string> environment;
+    if (!display.empty()) environment.push_back("DISPLAY=" + display);
+    return Program(EXIT_PATHS_PATH, {scenario}, environment);
 }
 
 double seconds(Clock::duration d) {
@@ -126,7 +42,7 @@ TEST(ExitPaths, ReturningFromMainWithBusyWindowsEndsAtOnceWithItsOwnStatus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
         for (int round = 0; round < 3; ++round) {  // the race with the window threads varies
-            Program program(c.scenario);
+            Program program(exitPaths(c.scenario));
             ASSERT_TRUE(program.ready());
             const Ending ending = program.end();
             EXPECT_TRUE(ending.exited) << ending.errorOutput;
@@ -142,7 +58,7 @@ TEST(ExitPaths, ClosingTheWindowEndsTheProgramWithStatusZeroWhateverItIsDoing) {
     for (const char* scenario : {"drawing", "waiting"}) {
         SCOPED_TRACE(scenario);
         for (int round = 0; round < 3; ++round) {
-            Program program(scenario);
+            Program program(exitPaths(scenario));
             ASSERT_TRUE(program.ready());
             X11Probe probe;
             const unsigned long window = probe.findWindow(std::string("Korvex exit ") + scenario);
@@ -198,7 +114,7 @@ private:
 TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusZeroAndSaysWhy) {
     PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
-    Program program("drawing", server.display());
+    Program program(exitPaths("drawing", server.display()));
     ASSERT_TRUE(program.ready());
     std::this_thread::sleep_for(200ms);
     server.kill();

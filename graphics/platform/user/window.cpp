@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,8 +50,16 @@ bool live(HWND window) {
 void selectWindowSystem(WindowSystem system) {
     windowSystem.store(system);
 }
+// Unless a window system was selected, KORVEX_HEADLESS=1 (any value but empty or "0") makes
+// every window headless, so a program runs where there is no display.
 WindowSystem selectedWindowSystem() {
-    return windowSystem.load();
+    const WindowSystem selected = windowSystem.load();
+    if (selected != WindowSystem::Automatic) return selected;
+    static const bool headless = [] {
+        const char* value = std::getenv("KORVEX_HEADLESS");
+        return value && *value && std::strcmp(value, "0") != 0;
+    }();
+    return headless ? WindowSystem::Headless : WindowSystem::Automatic;
 }
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
