@@ -26,7 +26,8 @@ std::optional<std::vector<ScriptedKey>> parseScriptedKeys(std::string_view text,
 bool keysAreScripted();
 
 // Called when the window's key queue is empty: types the next scripted key into the window and
-// returns true, or, with the script used up, asks the window to close and returns false. A
+// returns true, or, with the script used up, saves the window's visible page to the bitmap file
+// KORVEX_SNAPSHOT names (when set), asks the window to close and returns false. A
 // window that does not end the program when closed ends it here, with status 0 and a note on
 // standard error: no key can come any more, and waiting would hang the run.
 bool typeNextScriptedKey(WindowData& data);

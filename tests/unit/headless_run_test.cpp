@@ -78,6 +78,26 @@ TEST(HeadlessRun, PicturesAreSavedWithoutADisplay) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(HeadlessRun, TheSnapshotHoldsThePictureAsTheKeysRunOut) {
+    char folder[] = "/tmp/korvex-snapshot-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string saved = std::string(folder) + "/saved.bmp";
+    const std::string snapshot = std::string(folder) + "/snapshot.bmp";
+    Program program(HEADLESS_KEYS_PATH, {"picture", saved},
+                    {"DISPLAY", "KORVEX_HEADLESS=1", "KORVEX_KEYS=k", "KORVEX_SNAPSHOT=" + snapshot});
+    ASSERT_TRUE(program.ready());
+    const Ending ending = program.end();
+    EXPECT_EQ(ending.status, 0) << ending.errorOutput;
+    EXPECT_EQ(ending.output, "107\n");
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
+    };
+    EXPECT_FALSE(bytes(snapshot).empty());
+    EXPECT_EQ(bytes(snapshot), bytes(saved));  // the same page, the same whole-window region
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ScriptedKeys, TheNotationAndItsErrors) {
     std::string error;
     const auto keys = parseScriptedKeys("a{{{Down}{enter}", &error);
