@@ -54,6 +54,7 @@ protected:
     // Runs each case from the default state on a black page, checks its time and then that the
     // window still draws.
     void runEach(const std::vector<Case>& cases) {
+        RecordProperty("cases", int(cases.size()));  // in the XML report, for the record
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             graphdefaults();
