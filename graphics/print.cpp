@@ -20,8 +20,6 @@ using namespace platform;
 
 namespace {
 
-constexpr DWORD kPrintDialogSize = kPackedPrintDialogSize;
-
 // A device coordinate from inches times dots per inch, toward zero; values past int's range
 // (absurd margins or widths) stop at its ends instead of being undefined.
 int truncToDevice(double value) {
@@ -41,7 +39,7 @@ HDC choosePrinter() {
     std::lock_guard guard(recordLock);
     if (!pd_Printer.hDevMode && !pd_Printer.hDevNames) {
         std::memset(&pd_Printer, 0, sizeof pd_Printer);
-        pd_Printer.lStructSize = kPrintDialogSize;
+        pd_Printer.lStructSize = kPackedPrintDialogSize;
         pd_Printer.Flags = PD_RETURNDEFAULT;
         if (!PrintDlgA(&pd_Printer)) return nullptr;
         pd_Printer.Flags &= ~PD_RETURNDEFAULT;
@@ -54,10 +52,6 @@ HDC choosePrinter() {
     pd_Printer.hDC = nullptr;
     return printer;
 }
-
-struct Placement {
-    int x, y, width, height;
-};
 
 // Prints the title line and the picture on one page of `printer`; the drawing lock is held.
 void printPage(HDC printer, const std::string& title, const PageCopy& copy, double width,
@@ -76,11 +70,9 @@ void printPage(HDC printer, const std::string& title, const PageCopy& copy, doub
         topMargin += 0.25;
     }
     if (GetDeviceCaps(printer, RASTERCAPS) & RC_BITBLT) {
-        const Placement picture{truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
-                                truncToDevice(copy.width() * sx),
-                                truncToDevice(copy.height() * sy)};
-        StretchBlt(printer, picture.x, picture.y, picture.width, picture.height, copy.dc(), 0, 0,
-                   copy.width(), copy.height(), SRCCOPY);
+        StretchBlt(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
+                   truncToDevice(copy.width() * sx), truncToDevice(copy.height() * sy), copy.dc(),
+                   0, 0, copy.width(), copy.height(), SRCCOPY);
     }
     EndPage(printer);
     EndDoc(printer);
