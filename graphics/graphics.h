@@ -385,6 +385,140 @@ KORVEX_API int printimage(const char *title KORVEX_DEFAULT(nullptr),
                           int bottom KORVEX_DEFAULT(INT_MAX), bool active KORVEX_DEFAULT(false),
                           HWND hwnd KORVEX_DEFAULT(nullptr));
 
+// The mouse. The current window records every mouse message it receives, in one queue per kind
+// (the kinds are the message numbers below), and remembers the position the latest one carried.
+// Positions are in the window's client area; the wheel's are screen positions. A kind outside
+// WM_MOUSEMOVE..WM_MOUSEWHEEL is refused: it has no queue, nothing is set for it and
+// getmouseclick gives -1, -1.
+#ifndef KORVEX_BUILDING_LIBRARY
+// The library's own sources use its platform layer's message names of the same spelling instead.
+enum mouse_messages {
+    WM_MOUSEMOVE = 0x200,
+    WM_LBUTTONDOWN = 0x201,
+    WM_LBUTTONUP = 0x202,
+    WM_LBUTTONDBLCLK = 0x203,
+    WM_RBUTTONDOWN = 0x204,
+    WM_RBUTTONUP = 0x205,
+    WM_RBUTTONDBLCLK = 0x206,
+    WM_MBUTTONDOWN = 0x207,
+    WM_MBUTTONUP = 0x208,
+    WM_MBUTTONDBLCLK = 0x209,
+    WM_MOUSEWHEEL = 0x20A
+};
+#endif  // KORVEX_BUILDING_LIBRARY
+// Whether an event of the kind is waiting.
+KORVEX_API bool ismouseclick(int kind);
+// Takes the oldest waiting event of the kind and gives its position; -1, -1 when none waits. C
+// callers pass pointers (either may be null); C++ callers may also pass the two ints themselves.
+KORVEX_API void getmouseclick(int kind, int *x, int *y);
+#ifdef __cplusplus
+extern "C++" inline void getmouseclick(int kind, int &x, int &y) { getmouseclick(kind, &x, &y); }
+#endif
+// Drops every waiting event of the kind.
+KORVEX_API void clearmouseclick(int kind);
+// The position the latest mouse message of any kind carried (0, 0 after graphdefaults).
+KORVEX_API int mousex(void);
+KORVEX_API int mousey(void);
+// Calls handler(x, y) on the window's own thread after each event of the kind is queued, so it
+// should return quickly; a null handler removes it.
+KORVEX_API void registermousehandler(int kind, void (*handler)(int x, int y));
+// keepAll true queues every event of the kind in order; false (as every window starts) keeps
+// only the latest: a new event of the kind replaces any still waiting.
+KORVEX_API void setmousequeuestatus(int kind, bool keepAll);
+
+// Calls that old programs take for granted: the few system calls that programs written for
+// Windows make without including anything for them, with their classic codes. The library's own
+// sources use its platform layer's calls of the same names instead and skip this block.
+#ifndef KORVEX_BUILDING_LIBRARY
+// Virtual keys for GetKeyState and GetAsyncKeyState; letters and digits are their upper-case
+// characters ('A'..'Z', '0'..'9').
+enum virtual_keys {
+    VK_BACK = 0x08,
+    VK_TAB = 0x09,
+    VK_CLEAR = 0x0C,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_PAUSE = 0x13,
+    VK_CAPITAL = 0x14,
+    VK_ESCAPE = 0x1B,
+    VK_SPACE = 0x20,
+    VK_PRIOR = 0x21,
+    VK_NEXT = 0x22,
+    VK_END = 0x23,
+    VK_HOME = 0x24,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_INSERT = 0x2D,
+    VK_DELETE = 0x2E,
+    VK_NUMPAD0 = 0x60,
+    VK_NUMPAD1 = 0x61,
+    VK_NUMPAD2 = 0x62,
+    VK_NUMPAD3 = 0x63,
+    VK_NUMPAD4 = 0x64,
+    VK_NUMPAD5 = 0x65,
+    VK_NUMPAD6 = 0x66,
+    VK_NUMPAD7 = 0x67,
+    VK_NUMPAD8 = 0x68,
+    VK_NUMPAD9 = 0x69,
+    VK_MULTIPLY = 0x6A,
+    VK_ADD = 0x6B,
+    VK_SUBTRACT = 0x6D,
+    VK_DECIMAL = 0x6E,
+    VK_DIVIDE = 0x6F,
+    VK_F1 = 0x70,
+    VK_F2 = 0x71,
+    VK_F3 = 0x72,
+    VK_F4 = 0x73,
+    VK_F5 = 0x74,
+    VK_F6 = 0x75,
+    VK_F7 = 0x76,
+    VK_F8 = 0x77,
+    VK_F9 = 0x78,
+    VK_F10 = 0x79,
+    VK_F11 = 0x7A,
+    VK_F12 = 0x7B,
+    VK_NUMLOCK = 0x90,
+    VK_SCROLL = 0x91
+};
+
+// GetSystemMetrics indices: the screen's width and height in pixels.
+enum system_metrics {
+    SM_CXSCREEN = 0,
+    SM_CYSCREEN = 1
+};
+
+// MessageBoxA: the box always has one OK button and shows no icon; the icon flags are accepted
+// so that programs asking for one compile. It returns IDOK once the box is dismissed.
+enum message_box_flags {
+    MB_OK = 0x0000,
+    MB_ICONERROR = 0x0010,
+    MB_ICONWARNING = 0x0030,
+    MB_ICONINFORMATION = 0x0040,
+    IDOK = 1
+};
+
+// Suspends the calling thread, as delay does.
+KORVEX_API void Sleep(unsigned int milliseconds);
+// The state of a key as the current window has seen it (0 with no window open). The high bit
+// (0x8000) is set while the key is down. GetKeyState's low bit flips at every press;
+// GetAsyncKeyState's low bit says the key was pressed since the previous GetAsyncKeyState call
+// for it.
+KORVEX_API short GetKeyState(int virtualKey);
+KORVEX_API short GetAsyncKeyState(int virtualKey);
+// SM_CXSCREEN or SM_CYSCREEN: the screen size in pixels.
+KORVEX_API int GetSystemMetrics(int index);
+// Shows the text in a modal box titled with the caption (the text also goes to standard error).
+KORVEX_API int MessageBoxA(HWND hwnd, const char *text, const char *caption, unsigned int type);
+// Writes value in the radix (2 to 36, lower-case digits) into buffer and returns buffer; only
+// radix 10 writes a minus sign, other radixes write the bits as unsigned. A radix outside 2..36
+// writes an empty string.
+KORVEX_API char *itoa(int value, char *buffer, int radix);
+#endif  // KORVEX_BUILDING_LIBRARY
+
 #ifdef __cplusplus
 }  // extern "C"
 

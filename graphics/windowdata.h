@@ -29,6 +29,10 @@ struct MousePoint {
 
 constexpr int kMouseKinds = 11;  // WM_MOUSEMOVE (0x200) .. WM_MOUSEWHEEL (0x20A)
 constexpr int kPages = 4;
+// The bits of a key's recorded state.
+constexpr std::uint8_t kKeyDown = 0x80;          // held down now
+constexpr std::uint8_t kKeyToggled = 0x01;       // flips at every press
+constexpr std::uint8_t kKeyPressedSince = 0x02;  // pressed since GetAsyncKeyState last asked
 // How long a call waits for the drawing lock before it gives up (see BGI__GetKorvexDC).
 constexpr platform::DWORD kDrawLockWaitMs = 5000;
 
@@ -44,6 +48,9 @@ struct WindowData {
     // Key codes for getch: pushed by the window thread, taken by the program's thread.
     std::mutex keyLock;
     std::deque<char> keyQueue;
+    // What the window has seen of each virtual key (kKeyDown, kKeyToggled, kKeyPressedSince):
+    // set by the window thread, read by GetKeyState and GetAsyncKeyState on the program's.
+    std::atomic<std::uint8_t> keyStates[256]{};
 
     arccoordstype arcCoords{};
     fillsettingstype fillSettings{};

@@ -43,6 +43,20 @@ void queueKeys(WindowData& data, std::initializer_list<char> codes) {
     SetEvent(data.keyEvent);
 }
 
+// Key state for GetKeyState and GetAsyncKeyState. A held key repeats its key-down message;
+// only the press itself toggles the key.
+void recordKeyDown(WindowData& data, WPARAM virtualKey) {
+    if (virtualKey == 0 || virtualKey >= std::size(data.keyStates)) return;
+    auto& state = data.keyStates[virtualKey];
+    const std::uint8_t before = state.fetch_or(kKeyDown | kKeyPressedSince);
+    if (!(before & kKeyDown)) state.fetch_xor(kKeyToggled);
+}
+
+void recordKeyUp(WindowData& data, WPARAM virtualKey) {
+    if (virtualKey == 0 || virtualKey >= std::size(data.keyStates)) return;
+    data.keyStates[virtualKey].fetch_and(std::uint8_t(~kKeyDown));
+}
+
 void recordMouse(WindowData& data, UINT message, LPARAM lParam) {
     const int kind = int(message - WM_MOUSEFIRST);
     const MousePoint point{std::int16_t(LOWORD(lParam)), std::int16_t(HIWORD(lParam))};
@@ -143,10 +157,14 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case WM_KEYDOWN:
             if (data) {
+                recordKeyDown(*data, wParam);
                 if (const int code = extendedKeyCode(wParam)) queueKeys(*data, {0, char(code)});
             }
             DefWindowProcA(window, message, wParam, lParam);
             return 0;
+        case WM_KEYUP:
+            if (data) recordKeyUp(*data, wParam);
+            break;
         case WM_CHAR:
             cls_OnChar(window, char(wParam & 0xFF), int(lParam & 0xFFFF));
             return 0;

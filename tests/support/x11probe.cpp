@@ -178,6 +178,22 @@ void X11Probe::tapAll(const std::vector<unsigned long>& keysyms) {
     XSync(display_, False);
 }
 
+void X11Probe::moveTo(unsigned long window, int x, int y) {
+    const Window root = DefaultRootWindow(display_);
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, root, x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(display_, DefaultScreen(display_), rootX, rootY, 0);
+    XSync(display_, False);
+}
+
+void X11Probe::click(unsigned long window, int x, int y, unsigned button) {
+    moveTo(window, x, y);
+    XTestFakeButtonEvent(display_, button, True, 0);
+    XTestFakeButtonEvent(display_, button, False, 0);
+    XSync(display_, False);
+}
+
 std::uint32_t X11Probe::pixel(unsigned long window, int x, int y) {
     XImage* image = XGetImage(display_, window, x, y, 1, 1, AllPlanes, ZPixmap);
     if (!image) return 0xFFFFFFFFu;

@@ -42,6 +42,12 @@ public:
     // together as a fast typist's keys do.
     void tapAll(const std::vector<unsigned long>& keysyms);
 
+    // Moves the pointer to (x, y) of the window, as a hand on the mouse does.
+    void moveTo(unsigned long window, int x, int y);
+    // Moves the pointer to (x, y) of the window and presses and releases the button (1 left,
+    // 2 middle, 3 right, 4 and 5 the wheel's two turns).
+    void click(unsigned long window, int x, int y, unsigned button);
+
     // The pixel at (x, y) of the window, 0x00RRGGBB.
     std::uint32_t pixel(unsigned long window, int x, int y);
     // A rectangle of the window in one read; empty when it cannot be read.

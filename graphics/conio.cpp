@@ -1,0 +1,146 @@
+// The terminal half of conio.h: getche, cursor and clearing calls, colours and coloured output.
+// Everything goes to standard output through stdio, so it keeps its order with the program's own
+// printf, and is flushed at once so that the cursor is where the program put it when it waits.
+#include "conio.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "windowdata.h"
+
+namespace {
+
+// The colours set by textcolor and textbackground; -1 until set.
+int foreground = -1;
+int background = -1;
+// getche has just returned the 0 of an extended window key, whose second code is not echoed.
+bool extendedKeyPending = false;
+
+// The ANSI colour number (0..7) of a palette number's hue; the palette counts blue before red,
+// ANSI red before blue.
+int ansiHue(int color) {
+    constexpr int kHues[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kHues[color & 7];
+}
+
+// The escape code that selects the colours set so far; empty while none is set.
+std::string colourCode() {
+    std::string code;
+    if (foreground >= 0)
+        code += "\x1b[" + std::to_string((foreground & 8 ? 90 : 30) + ansiHue(foreground)) + "m";
+    if (background >= 0)
+        code += "\x1b[" + std::to_string((background & 8 ? 100 : 40) + ansiHue(background)) + "m";
+    return code;
+}
+
+// Writes text in the colours set so far and puts the terminal's own colours back after it.
+void writeColoured(const char* text, std::size_t length) {
+    const std::string code = colourCode();
+    std::fputs(code.c_str(), stdout);
+    std::fwrite(text, 1, length, stdout);
+    if (!code.empty()) std::fputs("\x1b[0m", stdout);
+    std::fflush(stdout);
+}
+
+// One key from standard input, without echo and without waiting for Enter when it is a
+// terminal; Enter reads as 13. EOF at the end of the input.
+int readTerminalKey() {
+    std::fflush(stdout);
+    termios saved{};
+    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        raw.c_iflag &= ~tcflag_t(ICRNL);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    unsigned char byte = 0;
+    ssize_t count;
+    do {
+        count = read(STDIN_FILENO, &byte, 1);
+    } while (count < 0 && errno == EINTR);
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    if (count != 1) return EOF;
+    return static_cast<signed char>(byte);  // as getch returns codes above 127
+}
+
+bool windowOpen() { return BGI__CurrentWindow >= 0 && BGI__WindowTable[BGI__CurrentWindow]; }
+
+}  // namespace
+
+int getche() {
+    int code;
+    bool echo = true;
+    if (windowOpen()) {
+        code = getch();
+        echo = !extendedKeyPending && code != 0;
+        extendedKeyPending = !extendedKeyPending && code == 0;
+    } else {
+        code = readTerminalKey();
+        echo = code != EOF;
+    }
+    if (echo) {
+        const char character = char(code);
+        writeColoured(&character, 1);
+    }
+    return code;
+}
+
+void clrscr() {
+    // The cleared cells take the background set by textbackground.
+    const std::string code = colourCode() + "\x1b[2J\x1b[H";
+    std::fputs(code.c_str(), stdout);
+    if (foreground >= 0 || background >= 0) std::fputs("\x1b[0m", stdout);
+    std::fflush(stdout);
+}
+
+void clreol() {
+    std::fputs("\x1b[K", stdout);
+    std::fflush(stdout);
+}
+
+void gotoxy(int x, int y) {
+    if (x < 1 || y < 1) return;  // off the screen: the cursor stays, as classically
+    std::printf("\x1b[%d;%dH", y, x);
+    std::fflush(stdout);
+}
+
+void textcolor(int color) { foreground = color & 15; }
+void textbackground(int color) { background = color & 15; }
+
+int cprintf(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, arguments);
+    va_end(arguments);
+    if (length < 0) {
+        va_end(again);
+        return length;
+    }
+    std::string text(std::size_t(length) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    writeColoured(text.data(), std::size_t(length));
+    return length;
+}
+
+int cputs(const char* text) {
+    std::string line = text ? text : "";
+    writeColoured(line.data(), line.size());
+    return line.empty() ? 0 : static_cast<unsigned char>(line.back());
+}
+
+int putch(int character) {
+    const char byte = char(character);
+    writeColoured(&byte, 1);
+    return static_cast<unsigned char>(byte);
+}

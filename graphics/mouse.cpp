@@ -1,0 +1,82 @@
+// The mouse calls: what the current window's thread recorded of the mouse messages (one queue
+// per kind, the last position of any kind) and the per-kind queueing rule and handlers it uses.
+// The window thread writes all of these under the window's mouse lock, so every call here takes
+// that lock too.
+#include <mutex>
+
+#include "windowdata.h"
+
+namespace {
+
+constexpr int kFirstMouseKind = 0x200;  // the mouse message numbers run 0x200 .. 0x20A
+
+// The queue index of a mouse kind, or -1 for a number that is not a mouse message. Compared
+// before subtracting, so that no kind overflows.
+int kindIndex(int kind) {
+    if (kind < kFirstMouseKind || kind >= kFirstMouseKind + kMouseKinds) return -1;
+    return kind - kFirstMouseKind;
+}
+
+}  // namespace
+
+bool ismouseclick(int kind) {
+    const int index = kindIndex(kind);
+    if (index < 0) return false;  // not a mouse kind: nothing was ever recorded for it
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->mouseLock);
+    return !data->mouseQueues[index].empty();
+}
+
+void getmouseclick(int kind, int* x, int* y) {
+    int foundX = -1, foundY = -1;
+    const int index = kindIndex(kind);
+    // Not a mouse kind: answered as an empty queue, (-1, -1).
+    if (index >= 0) {
+        WindowData* data = BGI__GetWindowDataPtr();
+        std::lock_guard guard(data->mouseLock);
+        auto& queue = data->mouseQueues[index];
+        if (!queue.empty()) {
+            foundX = queue.front().x;
+            foundY = queue.front().y;
+            queue.pop_front();
+        }
+    }
+    if (x) *x = foundX;
+    if (y) *y = foundY;
+}
+
+void clearmouseclick(int kind) {
+    const int index = kindIndex(kind);
+    if (index < 0) return;  // not a mouse kind: there is no queue to empty
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->mouseLock);
+    data->mouseQueues[index].clear();
+}
+
+int mousex(void) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->mouseLock);
+    return data->mousePos.x;
+}
+
+int mousey(void) {
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->mouseLock);
+    return data->mousePos.y;
+}
+
+void registermousehandler(int kind, void (*handler)(int x, int y)) {
+    const int index = kindIndex(kind);
+    if (index < 0) return;  // not a mouse kind: no message would ever call the handler
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->mouseLock);
+    data->mouseHandlers[index] = handler;
+}
+
+void setmousequeuestatus(int kind, bool keepAll) {
+    const int index = kindIndex(kind);
+    if (index < 0) return;  // not a mouse kind: there is no queue to set
+    WindowData* data = BGI__GetWindowDataPtr();
+    std::lock_guard guard(data->mouseLock);
+    data->mouseKeepAll[index] = keepAll;
+}

@@ -1,0 +1,269 @@
+// Old programs, built as they were written (tests/old_programs/): DOS programs using conio.h and
+// dos.h, Windows-style programs calling GetAsyncKeyState, Sleep, GetSystemMetrics, MessageBoxA
+// and itoa without including anything for them, and plain C. Each runs as a process of its own;
+// keys go in through XTest (or a pseudo-terminal for the console program), and what the program
+// prints and its exit status are checked.
+// clang-format off
+#include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
+// clang-format on
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "x11probe.h"
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// One old program as a process; its standard output and error arrive merged on one descriptor,
+// a pipe or, for a console program, the master side of a pseudo-terminal that is also its input.
+class OldProgram {
+public:
+    enum class Input { Pipe, Terminal };
+
+    explicit OldProgram(const std::string& name, Input input = Input::Pipe) {
+        const std::string path = std::string(OLD_PROGRAMS_DIR) + "/old_" + name;
+        if (input == Input::Terminal) {
+            pid_ = forkpty(&output_, nullptr, nullptr, nullptr);
+            if (pid_ == 0) {
+                execl(path.c_str(), path.c_str(), nullptr);
+                _exit(127);
+            }
+            return;
+        }
+        int out[2];
+        if (pipe(out) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            dup2(out[1], STDERR_FILENO);
+            const int nothing = open("/dev/null", O_RDONLY);
+            dup2(nothing, STDIN_FILENO);
+            execl(path.c_str(), path.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        output_ = out[0];
+    }
+    ~OldProgram() {
+        if (pid_ > 0 && !reaped_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (output_ >= 0) close(output_);
+    }
+    OldProgram(const OldProgram&) = delete;
+    OldProgram& operator=(const OldProgram&) = delete;
+
+    // Waits until the output, past what earlier waits consumed, holds `text`; consumes up to its
+    // end. The text before it is returned through `before` when asked for.
+    bool waitFor(const std::string& text, std::string* before = nullptr,
+                 std::chrono::milliseconds limit = 5000ms) {
+        const auto deadline = Clock::now() + limit;
+        std::size_t found;
+        while ((found = seen_.find(text, consumed_)) == std::string::npos) {
+            if (!readSome(deadline)) return false;
+        }
+        if (before) *before = seen_.substr(consumed_, found - consumed_);
+        consumed_ = found + text.size();
+        return true;
+    }
+
+    // Everything the program has written so far.
+    const std::string& output() const { return seen_; }
+
+    // Writes to the pseudo-terminal, as typing at the terminal does.
+    void type(const std::string& keys) { ASSERT_EQ(write(output_, keys.data(), keys.size()),
+                                                   ssize_t(keys.size())); }
+
+    // Waits until the program has put its terminal in the mode that reads single keys.
+    bool waitForSingleKeyMode(std::chrono::milliseconds limit = 5000ms) {
+        const auto deadline = Clock::now() + limit;
+        termios mode{};
+        while (tcgetattr(output_, &mode) == 0 && (mode.c_lflag & ICANON)) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(2ms);
+        }
+        return !(mode.c_lflag & ICANON);
+    }
+
+    // The exit status, reading the rest of the output; -1 when the program did not exit by
+    // itself within `limit` (it is then killed).
+    int exitStatus(std::chrono::milliseconds limit = 10000ms) {
+        const auto deadline = Clock::now() + limit;
+        while (readSome(deadline)) {
+        }
+        int status = 0;
+        for (;;) {
+            if (waitpid(pid_, &status, WNOHANG) == pid_) break;
+            if (Clock::now() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                reaped_ = true;
+                return -1;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+        reaped_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    // Appends what the program wrote; false at the end of its output or the deadline.
+    bool readSome(Clock::time_point deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                Clock::now());
+        if (left.count() <= 0) return false;
+        pollfd p{output_, POLLIN, 0};
+        if (poll(&p, 1, int(left.count())) <= 0) return false;
+        char buffer[4096];
+        const ssize_t n = read(output_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen_.append(buffer, std::size_t(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int output_ = -1;
+    bool reaped_ = false;
+    std::string seen_;
+    std::size_t consumed_ = 0;
+};
+
+// The window with this title, found and holding the keyboard.
+unsigned long focusedWindow(X11Probe& probe, const std::string& title) {
+    const unsigned long window = probe.findWindow(title, 10000);
+    EXPECT_NE(window, 0u) << title;
+    EXPECT_TRUE(window && probe.waitForFocus(window)) << title;
+    return window;
+}
+
+// Presses or releases a key, leaving it in that state.
+void setKey(X11Probe& probe, unsigned long keysym, bool down) {
+    XTestFakeKeyEvent(probe.display(), XKeysymToKeycode(probe.display(), keysym), down, 0);
+    XFlush(probe.display());
+}
+
+long number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+
+}  // namespace
+
+TEST(OldPrograms, ConioWritesTheTerminalAndReadsTheWindowsKeys) {
+    OldProgram program("conio_keys");
+    std::string terminal;
+    ASSERT_TRUE(program.waitFor("ready\n", &terminal)) << program.output();
+    // Cleared, cursor at column 3 of row 2, then red (ANSI 31) on light blue (bright blue, 104),
+    // then white (bright white, 97); each coloured piece puts the terminal's colours back.
+    EXPECT_EQ(terminal,
+              "\x1b[2J\x1b[H\x1b[2;3H"
+              "\x1b[31m\x1b[104m7-x\x1b[0m"
+              "\x1b[97m\x1b[104mab\x1b[0m"
+              "\x1b[97m\x1b[104m!\x1b[0m\n");
+
+    X11Probe probe;
+    ASSERT_NE(focusedWindow(probe, "old conio keys"), 0u);
+    probe.tapAll({XK_a, XK_Left, XK_Return, XK_q, XK_z});
+    for (const char* line : {"code 97\n", "code 0\n", "code 75\n", "code 13\n", "code 113\n"})
+        EXPECT_TRUE(program.waitFor(line)) << line << program.output();
+    // getche takes the window's next key and echoes it on the terminal in the text's colours.
+    EXPECT_TRUE(program.waitFor("\x1b[97m\x1b[104mz\x1b[0m\ngetche 122\n")) << program.output();
+    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+}
+
+TEST(OldPrograms, ConioGetcheReadsSingleKeysFromTheTerminalWithoutAWindow) {
+    OldProgram program("conio_terminal", OldProgram::Input::Terminal);
+    ASSERT_TRUE(program.waitFor("ready\r\n")) << program.output();
+    // Each key is read without Enter and echoed once, by getche: the terminal's own echo is off.
+    // Enter reads as 13, as it does from a window.
+    const struct {
+        const char* key;
+        const char* printed;
+    } keys[] = {{"x", "x code 120\r\n"}, {"\r", "\r code 13\r\n"}, {"q", "q code 113\r\n"}};
+    for (const auto& key : keys) {
+        SCOPED_TRACE(testing::PrintToString(key.key));
+        ASSERT_TRUE(program.waitForSingleKeyMode()) << program.output();
+        program.type(key.key);
+        std::string before;
+        EXPECT_TRUE(program.waitFor(key.printed, &before)) << program.output();
+        EXPECT_EQ(before, "");
+    }
+    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+}
+
+TEST(OldPrograms, DosDelayAndSleepWaitTheirTimeAndSoundIsSilent) {
+    OldProgram program("dos_timing");
+    std::string line;
+    ASSERT_TRUE(program.waitFor("delay ")) << program.output();
+    ASSERT_TRUE(program.waitFor("\n", &line));
+    EXPECT_GE(number(line), 250);
+    EXPECT_LT(number(line), 1000);
+    ASSERT_TRUE(program.waitFor("sleep ")) << program.output();
+    ASSERT_TRUE(program.waitFor("\n", &line));
+    EXPECT_GE(number(line), 1000);  // seconds, not milliseconds
+    EXPECT_LT(number(line), 2000);
+    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+}
+
+TEST(OldPrograms, GetAsyncKeyStateSeesHeldKeysAndQuickTaps) {
+    OldProgram program("arrow_keys");
+    ASSERT_TRUE(program.waitFor("ready\n")) << program.output();
+    X11Probe probe;
+    ASSERT_NE(focusedWindow(probe, "old arrow keys"), 0u);
+
+    // A held key: reported pressed once, down while held, up once released.
+    setKey(probe, XK_Left, true);
+    EXPECT_TRUE(program.waitFor("LEFT pressed\nLEFT down\n")) << program.output();
+    std::this_thread::sleep_for(100ms);
+    setKey(probe, XK_Left, false);
+    std::string between;
+    EXPECT_TRUE(program.waitFor("LEFT up\n", &between)) << program.output();
+    EXPECT_EQ(between, "");  // held, the key is neither pressed again nor released early
+
+    // A tap shorter than the program's polling still shows as a press.
+    probe.tap(XK_Right);
+    EXPECT_TRUE(program.waitFor("RIGHT pressed\n")) << program.output();
+
+    // GetKeyState's low bit flips at each press of A.
+    probe.tap(XK_a);
+    EXPECT_TRUE(program.waitFor("A toggled 1\n")) << program.output();
+    probe.tap(XK_a);
+    EXPECT_TRUE(program.waitFor("A toggled 0\n")) << program.output();
+
+    probe.tap(XK_Escape);
+    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+    for (const char* untouched : {"UP ", "DOWN ", "SPACE "})
+        EXPECT_EQ(program.output().find(untouched), std::string::npos) << program.output();
+}
+
+TEST(OldPrograms, ACProgramGetsTheScreenSizeItoaSleepAndAMessageBox) {
+    X11Probe probe;
+    Display* display = probe.display();
+    const std::string screen = "screen " + std::to_string(DisplayWidth(display, 0)) + " " +
+                               std::to_string(DisplayHeight(display, 0)) + "\n";
+    OldProgram program("old_calls");
+    EXPECT_TRUE(program.waitFor(screen)) << program.output();
+    EXPECT_TRUE(program.waitFor("itoa -255\n")) << program.output();
+    ASSERT_TRUE(program.waitFor("ready\n")) << program.output();
+    // The box waits for the user; Enter dismisses it and MessageBoxA returns IDOK (1).
+    ASSERT_NE(focusedWindow(probe, "old calls box"), 0u);
+    probe.tap(XK_Return);
+    EXPECT_TRUE(program.waitFor("box 1\n")) << program.output();
+    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+    EXPECT_NE(program.output().find("old calls box: Game saved."), std::string::npos)
+        << program.output();
+}
