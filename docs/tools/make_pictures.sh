@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Remakes docs/pictures/*.png: runs every example and the game headless with scripted keys and
+# converts each run's snapshot to PNG. Builds nothing; give it a build directory in which the
+# examples, varn and bmp_to_png are built:
+#   docs/tools/make_pictures.sh build/default
+set -euo pipefail
+
+if [[ $# -ne 1 ]]; then
+    echo "usage: $0 BUILD_DIR" >&2
+    exit 2
+fi
+build=$(cd "$1" && pwd)
+pictures=$(cd "$(dirname "$0")/../pictures" && pwd)
+work=$(mktemp -d)  # the runs' working directory: the images example writes a file there
+trap 'rm -rf "$work"' EXIT
+
+# picture NAME PROGRAM KEYS: runs PROGRAM headless, typing KEYS, and writes NAME.png. The
+# snapshot is taken when the keys run out and the program asks for one more, so each script
+# stops one key short of the program's end and the picture shows its last screen.
+picture() {
+    local name=$1 program=$2 keys=$3
+    if ! (cd "$work" && env -u DISPLAY KORVEX_HEADLESS=1 KORVEX_KEYS="$keys" \
+            KORVEX_SNAPSHOT="$work/$name.bmp" timeout 20 "$program" >/dev/null 2>&1); then
+        echo "$name: the run failed" >&2
+        exit 1
+    fi
+    "$build/examples/bmp_to_png" "$work/$name.bmp" "$pictures/$name.png"
+    echo "$pictures/$name.png"
+}
+
+for example in shapes charts text animation images; do
+    picture "$example" "$build/examples/example_$example" ""
+done
+# The sketch pad: a square spiral, a new colour (a digit, which also stamps a star) for each side.
+directions=(Right Down Left Up)
+spiral=""
+for ((side = 1; side <= 14; ++side)); do
+    spiral+=$(((side - 1) / 2 % 8 + 2))
+    for ((step = 0; step < side; ++step)); do spiral+="{${directions[(side - 1) % 4]}}"; done
+done
+picture keys_and_mouse "$build/examples/example_keys_and_mouse" "${spiral}Hi!"
+
+# Varn mid-game, turn by turn: X has three on a diagonal, O two, and O's cursor is moving.
+varn_keys="x"                                          # any key but Enter starts the game
+varn_keys+="{Right}{Down} "                            # X at column 2, row 2
+varn_keys+="{Right}{Right}{Down} "                     # O at column 3, row 2
+varn_keys+="{Right}{Right}{Down}{Down} "               # X at column 3, row 3
+varn_keys+="{Down}{Down} "                             # O at column 1, row 3
+varn_keys+="{Right}{Right}{Right}{Down}{Down}{Down} "  # X at column 4, row 4
+varn_keys+="{Right}{Down}{Down}{Down}"                 # O's cursor, not yet placed
+picture varn "$build/varn" "$varn_keys"
