@@ -3,6 +3,7 @@
 // printf, and is flushed at once so that the cursor is where the program put it when it waits.
 #include "conio.h"
 
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -73,13 +74,34 @@ int readTerminalKey() {
 
 bool windowOpen() { return BGI__CurrentWindow >= 0 && BGI__WindowTable[BGI__CurrentWindow]; }
 
+// Whether standard input has a byte waiting; a terminal is read without waiting for Enter.
+bool terminalKeyWaiting() {
+    std::fflush(stdout);
+    termios saved{};
+    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios raw = saved;
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const bool waiting = poll(&input, 1, 0) == 1 && (input.revents & POLLIN);
+    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return waiting;
+}
+
 }  // namespace
+
+// conio.h's getch() and kbhit() come here; graphics.h's own functions are called by name (the
+// macros are function-like, so the parentheses keep them from applying).
+int korvex_console_getch() { return windowOpen() ? (getch)() : readTerminalKey(); }
+int korvex_console_kbhit() { return windowOpen() ? (kbhit)() : terminalKeyWaiting() ? 1 : 0; }
 
 int getche() {
     int code;
     bool echo = true;
     if (windowOpen()) {
-        code = getch();
+        code = (getch)();
         echo = !extendedKeyPending && code != 0;
         extendedKeyPending = !extendedKeyPending && code == 0;
     } else {

@@ -1,6 +1,7 @@
-// Console calls of DOS-era programs. getch and kbhit are the library's own (graphics.h): they
-// read the keys of the current graphics window. The rest write to the terminal with ANSI escape
-// codes; their colours are the sixteen palette numbers of graphics.h (BLACK .. WHITE).
+// Console calls of DOS-era programs. In a program that includes this header, getch() and kbhit()
+// read the current graphics window's keys while one is open, and the terminal otherwise (without
+// this header, they need a window, as graphics.h says). The rest write to the terminal with ANSI
+// escape codes; their colours are the sixteen palette numbers of graphics.h (BLACK .. WHITE).
 #ifndef KORVEX_CONIO_H
 #define KORVEX_CONIO_H
 
@@ -14,6 +15,14 @@ extern "C" {
 // code of an extended key is not echoed); with none it reads one key from the terminal without
 // waiting for Enter (Enter reads as 13) and returns EOF at the end of the input.
 KORVEX_API int getche(void);
+
+// getch and kbhit as this header offers them: the window's while one is open, else one key read
+// from the terminal without echo and without waiting for Enter (Enter reads as 13, the end of
+// the input as EOF), and whether a key waits there.
+KORVEX_API int korvex_console_getch(void);
+KORVEX_API int korvex_console_kbhit(void);
+#define getch() korvex_console_getch()
+#define kbhit() korvex_console_kbhit()
 
 // Clears the terminal and puts the cursor at its top left corner (1, 1).
 KORVEX_API void clrscr(void);

@@ -1,6 +1,7 @@
 /* An old console program in C with no graphics window: conio.h's getche reads single keys from
    the terminal without waiting for Enter and echoes them. It reads keys until 'q' and prints
-   each code ("code N"). */
+   each code ("code N"); then one key with getch ("getch N", not echoed), and one more once kbhit
+   sees it waiting ("kbhit N"). */
 #include <conio.h>
 #include <stdio.h>
 
@@ -13,5 +14,11 @@ int main(void) {
         printf(" code %d\n", code);
         fflush(stdout);
     } while (code != 'q' && code != EOF);
-    return code == 'q' ? 0 : 1;
+    if (code != 'q') return 1;
+    printf("getch %d\n", getch());
+    fflush(stdout);
+    while (!kbhit()) {
+    }
+    printf("kbhit %d\n", getch());
+    return 0;
 }

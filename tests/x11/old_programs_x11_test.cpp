@@ -185,7 +185,7 @@ TEST(OldPrograms, ConioWritesTheTerminalAndReadsTheWindowsKeys) {
     EXPECT_EQ(program.exitStatus(), 0) << program.output();
 }
 
-TEST(OldPrograms, ConioGetcheReadsSingleKeysFromTheTerminalWithoutAWindow) {
+TEST(OldPrograms, ConioReadsSingleKeysFromTheTerminalWithoutAWindow) {
     OldProgram program("conio_terminal", OldProgram::Input::Terminal);
     ASSERT_TRUE(program.waitFor("ready\r\n")) << program.output();
     // Each key is read without Enter and echoed once, by getche: the terminal's own echo is off.
@@ -202,6 +202,15 @@ TEST(OldPrograms, ConioGetcheReadsSingleKeysFromTheTerminalWithoutAWindow) {
         EXPECT_TRUE(program.waitFor(key.printed, &before)) << program.output();
         EXPECT_EQ(before, "");
     }
+    // conio.h's getch reads the terminal too while no window is open, without echo; kbhit
+    // sees a key waiting there.
+    ASSERT_TRUE(program.waitForSingleKeyMode()) << program.output();
+    program.type("k");
+    std::string before;
+    EXPECT_TRUE(program.waitFor("getch 107\r\n", &before)) << program.output();
+    EXPECT_EQ(before, "");
+    program.type("m");
+    EXPECT_TRUE(program.waitFor("kbhit 109\r\n")) << program.output();
     EXPECT_EQ(program.exitStatus(), 0) << program.output();
 }
 
