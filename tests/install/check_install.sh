@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the built library into a fresh prefix and builds programs against it as a user would:
-# a C++ file with the pkg-config line, a C file, and a CMake project with find_package(korvex).
-# Each runs headless with one scripted key and must print what it read.
+# a C++ file with the pkg-config line, the README's program, a C file, and a CMake project with
+# find_package(korvex). Each runs headless with scripted keys and must print what it read (the
+# README's, which prints nothing, must leave its snapshot).
 #
 #   check_install.sh BUILD_DIR "C++ FLAGS" "C FLAGS"     (the flags of the build, e.g. sanitizers)
 set -euo pipefail
@@ -30,6 +31,14 @@ expect() {  # expect PROGRAM TEXT
 # shellcheck disable=SC2046,SC2086
 g++ $cxxflags -o "$work/hello_cpp" "$here/hello.cpp" $(pkg-config --cflags --libs korvex)
 expect "$work/hello_cpp" "C++ read key 120"
+
+# The README's own one-file program and its pkg-config line, exactly as a reader copies them.
+awk '/^\/\/ hello.cpp$/,/^}$/' "$here/../../README.md" > "$work/readme_hello.cpp"
+grep -q 'initwindow' "$work/readme_hello.cpp"
+# shellcheck disable=SC2046,SC2086
+g++ $cxxflags "$work/readme_hello.cpp" -o "$work/readme_hello" $(pkg-config --cflags --libs korvex)
+KORVEX_KEYS= KORVEX_SNAPSHOT="$work/readme_hello.bmp" "$work/readme_hello"
+test -s "$work/readme_hello.bmp"
 
 # shellcheck disable=SC2046,SC2086
 gcc -std=c99 -Wall -Werror $cflags -o "$work/hello_c" "$here/hello.c" \
