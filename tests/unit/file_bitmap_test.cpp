@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -36,12 +37,12 @@ void writeLE(std::vector<char>& bytes, std::size_t at, int size, std::uint32_t v
 
 // A bitmap file laid out by hand: file header, then the DIB bytes as given.
 std::vector<char> bitmapFile(const std::vector<char>& dib, std::uint32_t offBits) {
-    std::vector<char> file(14);
+    std::vector<char> file(14 + dib.size());
     file[0] = 'B';
     file[1] = 'M';
-    writeLE(file, 2, 4, std::uint32_t(14 + dib.size()));
+    writeLE(file, 2, 4, std::uint32_t(file.size()));
     writeLE(file, 10, 4, offBits);
-    file.insert(file.end(), dib.begin(), dib.end());
+    std::copy(dib.begin(), dib.end(), file.begin() + 14);
     return file;
 }
 
