@@ -31,8 +31,10 @@ void fillPage(int page, int left, int top, int right, int bottom, std::uint32_t 
 }  // namespace
 
 TEST_F(X11Window, OpensWithTheClientSizeAndTitleAsked) {
-    EXPECT_EQ(initwindow(320, 200, "Korvex size probe"), 0);
-    EXPECT_EQ(initwindow(100, 80, "Korvex second probe"), 1);
+    // Numbers follow on from any window the process opened before.
+    const int first = initwindow(320, 200, "Korvex size probe");
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(initwindow(100, 80, "Korvex second probe"), first + 1);
     int width = 0, height = 0;
     const auto window = probe.findWindow("Korvex size probe");
     ASSERT_NE(window, 0u);
