@@ -11,9 +11,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "../user/user.h"
+#include "one_shot.h"
 
 namespace platform {
 namespace {
@@ -23,21 +23,11 @@ constexpr DWORD kOlderRecordSize = 76;
 
 thread_local DWORD lastError = 0;
 
-struct Script {
-    std::mutex lock;
-    std::optional<std::optional<std::string>> answer;  // outer: whether one waits
-};
-
-Script& script() {
-    static auto* instance = new Script;
+// The scripted answer: a name, or none for a cancelled dialog. Never destroyed, as a window
+// thread may still run a dialog while the process ends.
+dialogs::OneShot<std::optional<std::string>>& script() {
+    static auto* instance = new dialogs::OneShot<std::optional<std::string>>;
     return *instance;
-}
-
-std::optional<std::optional<std::string>> takeScriptedAnswer() {
-    std::lock_guard guard(script().lock);
-    auto answer = std::move(script().answer);
-    script().answer.reset();
-    return answer;
 }
 
 std::string currentFolder() {
@@ -166,7 +156,7 @@ BOOL askForFileName(OPENFILENAMEA* dialog, bool save) {
     };
 
     dialogs::Answer answer;
-    if (auto scripted = takeScriptedAnswer()) {
+    if (auto scripted = script().take()) {
         answer = *scripted ? dialogs::Answer{dialogs::Outcome::Chosen, **scripted}
                            : dialogs::Answer{dialogs::Outcome::Cancelled, {}};
     } else if (selectedWindowSystem() != WindowSystem::Headless) {
@@ -203,8 +193,7 @@ void dialogs::setExtendedError(DWORD code) {
 }
 
 void dialogs::scriptAnswer(std::optional<std::string> answer) {
-    std::lock_guard guard(script().lock);
-    script().answer = std::move(answer);
+    script().put(std::move(answer));
 }
 
 }  // namespace platform

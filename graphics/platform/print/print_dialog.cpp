@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <mutex>
 #include <utility>
 
 #include "../dialogs/dialogs.h"
 #include "../dialogs/file_dialog.h"
+#include "../dialogs/one_shot.h"
 #include "../user/user.h"
 #include "printer.h"
 
@@ -19,19 +19,10 @@ namespace {
 constexpr char kCupsDriver[] = "CUPS";
 constexpr char kPdfDriver[] = "PDF";
 
-struct Script {
-    std::mutex lock;
-    printing::ScriptedChoice choice;
-};
-
-Script& script() {
-    static auto* instance = new Script;
+// The scripted choice, never destroyed, as the file dialog's.
+dialogs::OneShot<printing::ScriptedChoice>& script() {
+    static auto* instance = new dialogs::OneShot<printing::ScriptedChoice>;
     return *instance;
-}
-
-printing::ScriptedChoice takeScript() {
-    std::lock_guard guard(script().lock);
-    return std::exchange(script().choice, nullptr);
 }
 
 BOOL fail(DWORD error) {
@@ -164,8 +155,8 @@ BOOL returnDefault(PRINTDLGA& dialog) {
 
 // Which destination the user takes, or why there is none.
 dialogs::Answer askForDestination(const printing::DialogView& view) {
-    if (printing::ScriptedChoice scripted = takeScript()) {
-        std::optional<std::string> chosen = scripted(view);
+    if (const auto scripted = script().take(); scripted && *scripted) {
+        std::optional<std::string> chosen = (*scripted)(view);
         return chosen ? dialogs::Answer{dialogs::Outcome::Chosen, *chosen}
                       : dialogs::Answer{dialogs::Outcome::Cancelled, {}};
     }
@@ -242,8 +233,7 @@ BOOL PrintDlgA(PRINTDLGA* dialog) {
 }
 
 void printing::scriptAnswer(ScriptedChoice choice) {
-    std::lock_guard guard(script().lock);
-    script().choice = std::move(choice);
+    script().put(std::move(choice));
 }
 
 }  // namespace platform
