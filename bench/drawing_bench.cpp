@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "report.h"
 #include "windowdata.h"
 
 namespace {
@@ -244,38 +245,7 @@ void registerBenchmarks() {
     add("memset/full_page", memsetPage);
 }
 
-// The console report, keeping the seconds per call of every benchmark: the median when the run
-// is repeated with aggregates, the single measurement otherwise.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                run.aggregate_unit == benchmark::kTime) {
-                medians_[name] = seconds;
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                singles_[name] = seconds;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Seconds per call, or zero when the benchmark did not run.
-    double seconds(const std::string& name) const {
-        if (const auto found = medians_.find(name); found != medians_.end()) return found->second;
-        if (const auto found = singles_.find(name); found != singles_.end()) return found->second;
-        return 0;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
-};
-
-void printSummary(const RatioReporter& reporter) {
+void printSummary(const FigureReporter& reporter) {
     std::printf("\n%-16s %12s %12s %8s %8s  %-8s %12s %8s\n", "figure", "ours ns", "cairo ns",
                 "ratio", "target", "met", "shown ns", "ratio");
     for (const Figure& figure : kFigures) {
@@ -319,7 +289,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     registerBenchmarks();
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary(reporter);

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "report.h"
 #include "windowdata.h"
 
 namespace {
@@ -111,41 +112,13 @@ void registerBenchmarks() {
     add("memcpy/to_page", [](benchmark::State& s) { memcpyPage(s, true); });
 }
 
-// The console report, keeping the seconds per call of every benchmark: the median when the run
-// is repeated with aggregates, the single measurement otherwise.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const std::string& name = run.run_name.function_name;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median" &&
-                run.aggregate_unit == benchmark::kTime) {
-                medians_[name] = seconds;
-            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                singles_[name] = seconds;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+// GB/s of page pixels, or zero when the benchmark did not run.
+double gigabytesPerSecond(const FigureReporter& reporter, const std::string& name) {
+    const double seconds = reporter.seconds(name);
+    return seconds > 0 ? double(kPageBytes) / seconds / 1e9 : 0;
+}
 
-    // GB/s of page pixels, or zero when the benchmark did not run.
-    double gigabytesPerSecond(const std::string& name) const {
-        double seconds = 0;
-        if (const auto found = medians_.find(name); found != medians_.end())
-            seconds = found->second;
-        else if (const auto found = singles_.find(name); found != singles_.end())
-            seconds = found->second;
-        return seconds > 0 ? double(kPageBytes) / seconds / 1e9 : 0;
-    }
-
-private:
-    std::map<std::string, double> medians_;
-    std::map<std::string, double> singles_;
-};
-
-void printSummary(const RatioReporter& reporter) {
+void printSummary(const FigureReporter& reporter) {
     struct Row {
         const char* name;
         const char* ours;
@@ -164,8 +137,8 @@ void printSummary(const RatioReporter& reporter) {
     std::printf("%-22s %10s %12s %8s %8s  %s\n", "call", "ours GB/s", "memcpy GB/s", "ratio",
                 "target", "met");
     for (const Row& row : rows) {
-        const double ours = reporter.gigabytesPerSecond(row.ours);
-        const double peer = reporter.gigabytesPerSecond(row.peer);
+        const double ours = gigabytesPerSecond(reporter, row.ours);
+        const double peer = gigabytesPerSecond(reporter, row.peer);
         if (ours == 0 || peer == 0) continue;
         const double ratio = ours / peer;
         char target[16] = "-";
@@ -192,7 +165,7 @@ int main(int argc, char** argv) {
     }
 
     registerBenchmarks();
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     printSummary(reporter);

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "report.h"
 #include "windowdata.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -478,50 +479,6 @@ void registerBenchmarks() {
 // The closing table.
 // ---------------------------------------------------------------------------------------------
 
-struct Figures {
-    double seconds = 0;
-    double repaintsPer100k = 0;
-    double allocsPerCall = 0;
-    double allocsAllThreads = 0;
-};
-
-// The console report, keeping each benchmark's figures: the median when the run is repeated
-// with aggregates, the single measurement otherwise.
-class FigureReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate &&
-                                run.aggregate_name == "median" &&
-                                run.aggregate_unit == benchmark::kTime;
-            const bool single = run.run_type == Run::RT_Iteration && run.iterations > 0;
-            if (!median && !single) continue;
-            Figures& figures = (median ? medians_ : singles_)[run.run_name.function_name];
-            figures.seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            figures.repaintsPer100k = counter(run, "repaints_per_100k");
-            figures.allocsPerCall = counter(run, "allocs_per_call");
-            figures.allocsAllThreads = counter(run, "allocs_all_threads");
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // Null when the benchmark did not run.
-    const Figures* figures(const std::string& name) const {
-        if (const auto found = medians_.find(name); found != medians_.end()) return &found->second;
-        if (const auto found = singles_.find(name); found != singles_.end()) return &found->second;
-        return nullptr;
-    }
-
-private:
-    static double counter(const Run& run, const char* name) {
-        const auto found = run.counters.find(name);
-        return found == run.counters.end() ? 0 : double(found->second);
-    }
-    std::map<std::string, Figures> medians_;
-    std::map<std::string, Figures> singles_;
-};
-
 const char* verdict(bool met) {
     return met ? "yes" : "NO";
 }
@@ -532,11 +489,14 @@ void printSummary(const FigureReporter& reporter) {
                 "limit ns", "ratio", "target", "met", "repaints/1e5", "target", "met",
                 "allocs/call", "all threads", "met");
     for (const Call& call : kCalls) {
-        const Figures* ours = reporter.figures(std::string(call.name) + "/ours");
-        const Figures* limit = reporter.figures(std::string(call.name) + "/limit");
-        if (!ours || !limit || limit->seconds <= 0) continue;
-        const double oursNs = ours->seconds * 1e9;
-        const double ratio = ours->seconds / limit->seconds;
+        const std::string ours = std::string(call.name) + "/ours";
+        const double oursSeconds = reporter.seconds(ours);
+        const double limitSeconds = reporter.seconds(std::string(call.name) + "/limit");
+        if (oursSeconds <= 0 || limitSeconds <= 0) continue;
+        const double oursNs = oursSeconds * 1e9;
+        const double ratio = oursSeconds / limitSeconds;
+        const double repaints = reporter.counter(ours, "repaints_per_100k");
+        const double allocs = reporter.counter(ours, "allocs_per_call");
         char target[32] = "-";
         const char* timeMet = "-";
         if (call.maxRatio > 0) {
@@ -547,10 +507,9 @@ void printSummary(const FigureReporter& reporter) {
             timeMet = verdict(oursNs < call.maxOursNs);
         }
         std::printf("%-10s %9.1f %9.1f %8.2f %-12s %-4s %12.1f %-7s %-4s %11.4f %11.4f %-4s\n",
-                    call.name, oursNs, limit->seconds * 1e9, ratio, target, timeMet,
-                    ours->repaintsPer100k, "< 100",
-                    verdict(ours->repaintsPer100k < kMaxRepaintsPer100k), ours->allocsPerCall,
-                    ours->allocsAllThreads, verdict(ours->allocsPerCall == 0));
+                    call.name, oursNs, limitSeconds * 1e9, ratio, target, timeMet, repaints,
+                    "< 100", verdict(repaints < kMaxRepaintsPer100k), allocs,
+                    reporter.counter(ours, "allocs_all_threads"), verdict(allocs == 0));
     }
     std::printf(
         "\nlimit: the same pixels written straight into the page's memory (line: %zu, %zu, %zu "

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/font/font_object.h"
+#include "report.h"
 #include "windowdata.h"
 
 namespace {
@@ -78,21 +79,6 @@ BENCHMARK(OuttextxyHiddenPage);
 BENCHMARK(OuttextxyShownPage);
 BENCHMARK(CairoShowText);
 
-// The console report, plus the real time per call of each benchmark for the closing ratios:
-// of the single run, or the mean when the run is repeated.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (run.run_type == Run::RT_Iteration || mean)
-                timePerCall[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> timePerCall;  // all in the benchmarks' one time unit
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,17 +90,16 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
+    FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto cairo = reporter.timePerCall.find("CairoShowText");
-    if (cairo != reporter.timePerCall.end()) {
+    if (const double cairo = reporter.seconds("CairoShowText"); cairo > 0) {
         for (const char* ours : {"OuttextxyHiddenPage", "OuttextxyShownPage"}) {
-            const auto found = reporter.timePerCall.find(ours);
-            if (found == reporter.timePerCall.end()) continue;
+            const double seconds = reporter.seconds(ours);
+            if (seconds <= 0) continue;
             std::printf("ratio %s / CairoShowText: %.2f (%s is %.1fx as fast)\n", ours,
-                        found->second / cairo->second, ours, cairo->second / found->second);
+                        seconds / cairo, ours, cairo / seconds);
         }
     }
     closegraph();
