@@ -98,17 +98,8 @@ int ChoiceDialog::itemAt(int y) const {
 Answer ChoiceDialog::run() {
     XMapRaised(display_, id_);
     for (;;) {
-        XEvent event;
-        XNextEvent(display_, &event);
+        XEvent event = x11::nextDialogEvent(display_, id_, [this] { draw(); });
         switch (event.type) {
-            case Expose:
-                if (event.xexpose.count == 0) draw();
-                break;
-            case MapNotify: {
-                x11::ErrorTrap trap(display_);
-                XSetInputFocus(display_, id_, RevertToParent, CurrentTime);
-                break;
-            }
             case KeyPress:
                 switch (XLookupKeysym(&event.xkey, 0)) {
                     case XK_Up:

@@ -206,18 +206,8 @@ FileDialog::~FileDialog() {
 Answer FileDialog::run() {
     XMapRaised(display_, id_);
     while (!answer_) {
-        XEvent event;
-        XNextEvent(display_, &event);
+        XEvent event = x11::nextDialogEvent(display_, id_, [this] { draw(); });
         switch (event.type) {
-            case Expose:
-                if (event.xexpose.count == 0) draw();
-                break;
-            case MapNotify: {
-                // Without a window manager nobody else gives the dialog the keyboard.
-                x11::ErrorTrap trap(display_);
-                XSetInputFocus(display_, id_, RevertToParent, CurrentTime);
-                break;
-            }
             case KeyPress:
                 key(event.xkey);
                 break;

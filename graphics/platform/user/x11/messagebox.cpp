@@ -94,18 +94,8 @@ MessageBox::~MessageBox() {
 void MessageBox::run() {
     XMapRaised(display_, id_);
     for (;;) {
-        XEvent event;
-        XNextEvent(display_, &event);
+        XEvent event = x11::nextDialogEvent(display_, id_, [this] { draw(); });
         switch (event.type) {
-            case Expose:
-                if (event.xexpose.count == 0) draw();
-                break;
-            case MapNotify: {
-                // Without a window manager nobody else gives the box the keyboard.
-                x11::ErrorTrap trap(display_);
-                XSetInputFocus(display_, id_, RevertToParent, CurrentTime);
-                break;
-            }
             case KeyPress:
                 switch (XLookupKeysym(&event.xkey, 0)) {
                     case XK_Return:

@@ -225,4 +225,19 @@ XWindow createDialog(Display* display, const VisualChoice& visual, int width, in
     return id;
 }
 
+XEvent nextDialogEvent(Display* display, XWindow dialog, const std::function<void()>& draw) {
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == Expose) {
+            if (event.xexpose.count == 0) draw();
+        } else if (event.type == MapNotify) {
+            ErrorTrap trap(display);
+            XSetInputFocus(display, dialog, RevertToParent, CurrentTime);
+        } else {
+            return event;
+        }
+    }
+}
+
 }  // namespace platform::x11

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -78,6 +79,10 @@ void fixSize(Display* display, XWindow window, int x, int y, int width, int heig
 XWindow createDialog(Display* display, const VisualChoice& visual, int width, int height,
                      const std::string& title, long events, Atom deleteWindow, XFontStruct* font,
                      GC* gc);
+// Waits for the dialog's next event and handles those every dialog handles alike: an exposure
+// redraws it through `draw`, and being mapped gives it the keyboard (without a window manager
+// nobody else does). Returns the first event of any other kind.
+XEvent nextDialogEvent(Display* display, XWindow dialog, const std::function<void()>& draw);
 
 // A one-pixel ring just inside the rectangle.
 void drawRing(Display* display, Drawable target, GC gc, int x, int y, int width, int height,
