@@ -57,6 +57,11 @@ void recordKeyUp(WindowData& data, WPARAM virtualKey) {
     data.keyStates[virtualKey].fetch_and(std::uint8_t(~kKeyDown));
 }
 
+// The keyboard went to another window: the keys held now are released there, unseen here.
+void releaseAllKeys(WindowData& data) {
+    for (auto& state : data.keyStates) state.fetch_and(std::uint8_t(~kKeyDown));
+}
+
 void recordMouse(WindowData& data, UINT message, LPARAM lParam) {
     const int kind = int(message - WM_MOUSEFIRST);
     const MousePoint point{std::int16_t(LOWORD(lParam)), std::int16_t(HIWORD(lParam))};
@@ -164,6 +169,9 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_KEYUP:
             if (data) recordKeyUp(*data, wParam);
+            break;
+        case WM_KILLFOCUS:
+            if (data) releaseAllKeys(*data);
             break;
         case WM_CHAR:
             cls_OnChar(window, char(wParam & 0xFF), int(lParam & 0xFFFF));

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "graphics.h"
 #include "x11probe.h"
 
 using namespace std::chrono_literals;
@@ -275,4 +276,32 @@ TEST(OldPrograms, ACProgramGetsTheScreenSizeItoaSleepAndAMessageBox) {
     EXPECT_EQ(program.exitStatus(), 0) << program.output();
     EXPECT_NE(program.output().find("old calls box: Game saved."), std::string::npos)
         << program.output();
+}
+
+// A key held while the keyboard moves to another window is released there, out of this one's
+// sight: the window counts it as up once it loses the focus, not as held for ever.
+TEST(OldCallsX11, KeysHeldWhenTheFocusLeavesReadAsUp) {
+    X11Probe probe;
+    const int first = initwindow(120, 80, "old calls focus one", 0, 0);
+    const unsigned long one = focusedWindow(probe, "old calls focus one");
+    ASSERT_NE(one, 0u);
+    setKey(probe, XK_Right, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (GetAsyncKeyState(VK_RIGHT) >= 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LT(GetAsyncKeyState(VK_RIGHT), 0) << "the held key should read as down";
+
+    initwindow(120, 80, "old calls focus two", 200, 0);
+    const unsigned long two = probe.findWindow("old calls focus two");
+    ASSERT_NE(two, 0u);
+    XSetInputFocus(probe.display(), two, RevertToParent, CurrentTime);
+    XFlush(probe.display());
+    ASSERT_TRUE(probe.waitForFocus(two));
+    setcurrentwindow(first);
+    const auto later = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (GetAsyncKeyState(VK_RIGHT) < 0 && std::chrono::steady_clock::now() < later)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GE(GetAsyncKeyState(VK_RIGHT), 0) << "the key should read as up in the window left";
+    setKey(probe, XK_Right, false);
+    closegraph(-2);
 }

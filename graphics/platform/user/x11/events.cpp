@@ -100,6 +100,10 @@ void X11Backend::dispatch(XEvent& event) {
         case ConfigureNotify:
             updatePosition(window);
             break;
+        case FocusOut:
+            // Keys held as the focus leaves are released elsewhere: the window must hear of it.
+            if (event.xfocus.detail != NotifyInferior) PostMessageA(&window, WM_KILLFOCUS, 0, 0);
+            break;
         case ClientMessage:
             if (event.xclient.message_type == wmProtocols_ &&
                 Atom(event.xclient.data.l[0]) == wmDeleteWindow_) {
