@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "windowdata.h"
 
@@ -48,9 +49,56 @@ void writeColoured(const char* text, std::size_t length) {
     std::fflush(stdout);
 }
 
+// Reads one byte from standard input, waiting at most `waitMs` (-1: as long as it takes);
+// EOF at the end of the input or when nothing came in time.
+int readByte(int waitMs) {
+    if (waitMs >= 0) {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, waitMs) != 1) return EOF;
+    }
+    unsigned char byte = 0;
+    ssize_t count;
+    do {
+        count = read(STDIN_FILENO, &byte, 1);
+    } while (count < 0 && errno == EINTR);
+    return count == 1 ? byte : EOF;
+}
+
+// The second code of an extended key read from the terminal, waiting for the next getch.
+int pendingTerminalCode = -1;
+
+// The getch code of a terminal escape sequence after its ESC (the arrows, Home, End, Page Up
+// and Down, Insert, Delete, F1 to F10), or 0 when it is none of those. Its bytes arrive at once,
+// so a lone Escape key is told apart by the silence after it.
+int extendedCodeAfterEscape() {
+    const int introducer = readByte(30);
+    if (introducer != '[' && introducer != 'O') return 0;
+    std::string body;
+    for (int byte = readByte(30); byte != EOF; byte = readByte(30)) {
+        body += char(byte);
+        if (!(byte >= '0' && byte <= '9') && byte != ';') break;
+    }
+    struct Sequence {
+        const char* body;
+        int code;
+    };
+    static constexpr Sequence kSequences[] = {
+        {"A", 72},   {"B", 80},   {"C", 77},   {"D", 75},   {"H", 71},   {"F", 79},
+        {"1~", 71},  {"7~", 71},  {"4~", 79},  {"8~", 79},  {"5~", 73},  {"6~", 81},
+        {"2~", 82},  {"3~", 83},  {"P", 59},   {"Q", 60},   {"R", 61},   {"S", 62},
+        {"11~", 59}, {"12~", 60}, {"13~", 61}, {"14~", 62}, {"15~", 63}, {"17~", 64},
+        {"18~", 65}, {"19~", 66}, {"20~", 67}, {"21~", 68},
+    };
+    for (const Sequence& sequence : kSequences)
+        if (body == sequence.body) return sequence.code;
+    return 0;
+}
+
 // One key from standard input, without echo and without waiting for Enter when it is a
-// terminal; Enter reads as 13. EOF at the end of the input.
+// terminal; Enter reads as 13, and an extended key as 0 and then its code, as from a window.
+// EOF at the end of the input.
 int readTerminalKey() {
+    if (pendingTerminalCode >= 0) return std::exchange(pendingTerminalCode, -1);
     std::fflush(stdout);
     termios saved{};
     const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -62,20 +110,22 @@ int readTerminalKey() {
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    unsigned char byte = 0;
-    ssize_t count;
-    do {
-        count = read(STDIN_FILENO, &byte, 1);
-    } while (count < 0 && errno == EINTR);
+    int code = readByte(-1);
+    if (code == 27) {
+        if (const int extended = extendedCodeAfterEscape()) {
+            pendingTerminalCode = extended;
+            code = 0;
+        }
+    }
     if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    if (count != 1) return EOF;
-    return static_cast<signed char>(byte);  // as getch returns codes above 127
+    return code == EOF ? EOF : static_cast<signed char>(code);  // as getch gives codes over 127
 }
 
 bool windowOpen() { return BGI__CurrentWindow >= 0 && BGI__WindowTable[BGI__CurrentWindow]; }
 
 // Whether standard input has a byte waiting; a terminal is read without waiting for Enter.
 bool terminalKeyWaiting() {
+    if (pendingTerminalCode >= 0) return true;
     std::fflush(stdout);
     termios saved{};
     const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
@@ -105,8 +155,9 @@ int getche() {
         echo = !extendedKeyPending && code != 0;
         extendedKeyPending = !extendedKeyPending && code == 0;
     } else {
+        const bool secondCode = pendingTerminalCode >= 0;
         code = readTerminalKey();
-        echo = code != EOF;
+        echo = code != EOF && code != 0 && !secondCode;
     }
     if (echo) {
         const char character = char(code);

@@ -212,6 +212,10 @@ TEST(OldPrograms, ConioReadsSingleKeysFromTheTerminalWithoutAWindow) {
     EXPECT_EQ(before, "");
     program.type("m");
     EXPECT_TRUE(program.waitFor("kbhit 109\r\n")) << program.output();
+    // An arrow key's escape sequence reads as 0 and its code, as from a window.
+    ASSERT_TRUE(program.waitForSingleKeyMode()) << program.output();
+    program.type("\x1b[D");
+    EXPECT_TRUE(program.waitFor("extended 0 75\r\n")) << program.output();
     EXPECT_EQ(program.exitStatus(), 0) << program.output();
 }
 
