@@ -49,6 +49,33 @@ void writeColoured(const char* text, std::size_t length) {
     std::fflush(stdout);
 }
 
+// While it lives, a terminal on standard input hands over each key as it is typed, without echo
+// (Enter as 13); afterwards the terminal's own mode is back. Output is flushed first, so the
+// program's prompt shows before it waits.
+class SingleKeyMode {
+public:
+    SingleKeyMode() {
+        std::fflush(stdout);
+        terminal_ = tcgetattr(STDIN_FILENO, &saved_) == 0;
+        if (!terminal_) return;
+        termios raw = saved_;
+        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+        raw.c_iflag &= ~tcflag_t(ICRNL);
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    }
+    ~SingleKeyMode() {
+        if (terminal_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_);
+    }
+    SingleKeyMode(const SingleKeyMode&) = delete;
+    SingleKeyMode& operator=(const SingleKeyMode&) = delete;
+
+private:
+    termios saved_{};
+    bool terminal_ = false;
+};
+
 // Reads one byte from standard input, waiting at most `waitMs` (-1: as long as it takes);
 // EOF at the end of the input or when nothing came in time.
 int readByte(int waitMs) {
@@ -99,17 +126,7 @@ int extendedCodeAfterEscape() {
 // EOF at the end of the input.
 int readTerminalKey() {
     if (pendingTerminalCode >= 0) return std::exchange(pendingTerminalCode, -1);
-    std::fflush(stdout);
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-        raw.c_iflag &= ~tcflag_t(ICRNL);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+    const SingleKeyMode mode;
     int code = readByte(-1);
     if (code == 27) {
         if (const int extended = extendedCodeAfterEscape()) {
@@ -117,7 +134,6 @@ int readTerminalKey() {
             code = 0;
         }
     }
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     return code == EOF ? EOF : static_cast<signed char>(code);  // as getch gives codes over 127
 }
 
@@ -126,18 +142,9 @@ bool windowOpen() { return BGI__CurrentWindow >= 0 && BGI__WindowTable[BGI__Curr
 // Whether standard input has a byte waiting; a terminal is read without waiting for Enter.
 bool terminalKeyWaiting() {
     if (pendingTerminalCode >= 0) return true;
-    std::fflush(stdout);
-    termios saved{};
-    const bool terminal = tcgetattr(STDIN_FILENO, &saved) == 0;
-    if (terminal) {
-        termios raw = saved;
-        raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-        tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    }
+    const SingleKeyMode mode;
     pollfd input{STDIN_FILENO, POLLIN, 0};
-    const bool waiting = poll(&input, 1, 0) == 1 && (input.revents & POLLIN);
-    if (terminal) tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return waiting;
+    return poll(&input, 1, 0) == 1 && (input.revents & POLLIN);
 }
 
 }  // namespace
