@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "drawstate.h"
+#include "platform/memory/little_endian.h"
 
 using namespace platform;
 
@@ -28,16 +29,6 @@ struct Extent {
     int width;
     int height;
 };
-
-std::uint32_t readLE(const unsigned char* at, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-    return value;
-}
-
-void writeLE(unsigned char* at, int bytes, std::uint32_t value) {
-    for (int i = 0; i < bytes; ++i) at[i] = std::uint8_t(value >> (8 * i));
-}
 
 bool bufferFits(long long bytesPerRow, long long height) {
     return bytesPerRow > 0 && height > 0 && bytesPerRow <= (kLargestBuffer - kHeaderBytes) / height;
@@ -83,13 +74,14 @@ LONG pixelBytes(const BITMAP& description) {
 }
 
 void writeHeader(unsigned char* buffer, const BITMAP& description) {
-    writeLE(buffer + 0, 4, std::uint32_t(description.bmType));
-    writeLE(buffer + 4, 4, std::uint32_t(description.bmWidth));
-    writeLE(buffer + 8, 4, std::uint32_t(description.bmHeight));
-    writeLE(buffer + 12, 4, std::uint32_t(description.bmWidthBytes));
-    writeLE(buffer + 16, 2, description.bmPlanes);
-    writeLE(buffer + 18, 2, description.bmBitsPixel);
-    writeLE(buffer + 20, 4, std::uint32_t(reinterpret_cast<std::uintptr_t>(buffer + kHeaderBytes)));
+    writeLittleEndian(buffer + 0, 4, std::uint32_t(description.bmType));
+    writeLittleEndian(buffer + 4, 4, std::uint32_t(description.bmWidth));
+    writeLittleEndian(buffer + 8, 4, std::uint32_t(description.bmHeight));
+    writeLittleEndian(buffer + 12, 4, std::uint32_t(description.bmWidthBytes));
+    writeLittleEndian(buffer + 16, 2, description.bmPlanes);
+    writeLittleEndian(buffer + 18, 2, description.bmBitsPixel);
+    writeLittleEndian(buffer + 20, 4,
+                      std::uint32_t(reinterpret_cast<std::uintptr_t>(buffer + kHeaderBytes)));
 }
 
 struct Header {
@@ -101,9 +93,10 @@ struct Header {
 };
 
 Header readHeader(const unsigned char* buffer) {
-    return Header{std::int32_t(readLE(buffer + 4, 4)), std::int32_t(readLE(buffer + 8, 4)),
-                  std::int32_t(readLE(buffer + 12, 4)), readLE(buffer + 16, 2),
-                  readLE(buffer + 18, 2)};
+    return Header{std::int32_t(readLittleEndian(buffer + 4, 4)),
+                  std::int32_t(readLittleEndian(buffer + 8, 4)),
+                  std::int32_t(readLittleEndian(buffer + 12, 4)), readLittleEndian(buffer + 16, 2),
+                  readLittleEndian(buffer + 18, 2)};
 }
 
 // Before anything is made: positive sizes whose pixels fit the platform's counts.

@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "graphics.h"
+#include "platform/memory/little_endian.h"
 #include "platform/picture/picture.h"
 #include "platform/user/user.h"
 
@@ -146,16 +147,6 @@ struct Session {
     std::string storage;               // a text taken from the input
 };
 
-std::uint32_t readLE(const unsigned char* at, int bytes) {
-    std::uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-    return value;
-}
-
-void writeLE(unsigned char* at, int bytes, std::uint32_t value) {
-    for (int i = 0; i < bytes; ++i) at[i] = std::uint8_t(value >> (8 * i));
-}
-
 // A screen image whose header fields the input may rewrite. putimage reads bytes per row times
 // height pixel bytes behind the header when those are positive, so the buffer is made that large,
 // after cutting both until their product fits kLargestImage: the header may lie, the buffer is
@@ -167,16 +158,17 @@ std::vector<unsigned char> rewrittenImage(Reader& in, const std::vector<unsigned
     for (int field = 0; field < 6; ++field) {
         if (!(fields >> field & 1)) continue;
         const int offset = field < 4 ? 4 * field : 16 + 2 * (field - 4);
-        writeLE(image.data() + offset, field < 4 ? 4 : 2, std::uint32_t(in.integer()));
+        platform::writeLittleEndian(image.data() + offset, field < 4 ? 4 : 2,
+                                    std::uint32_t(in.integer()));
     }
-    const auto height = std::int32_t(readLE(image.data() + 8, 4));
-    const auto bytesPerRow = std::int32_t(readLE(image.data() + 12, 4));
+    const auto height = std::int32_t(platform::readLittleEndian(image.data() + 8, 4));
+    const auto bytesPerRow = std::int32_t(platform::readLittleEndian(image.data() + 12, 4));
     std::size_t pixels = 0;
     if (height > 0 && bytesPerRow > 0) {
         const std::size_t row = std::min<std::size_t>(bytesPerRow, kLargestImage);
         const std::size_t rows = std::min<std::size_t>(height, kLargestImage / row);
-        writeLE(image.data() + 8, 4, std::uint32_t(rows));
-        writeLE(image.data() + 12, 4, std::uint32_t(row));
+        platform::writeLittleEndian(image.data() + 8, 4, std::uint32_t(rows));
+        platform::writeLittleEndian(image.data() + 12, 4, std::uint32_t(row));
         pixels = row * rows;
     }
     image.resize(std::max(image.size(), kHeaderBytes + pixels), 0x5A);
