@@ -10,13 +10,6 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,127 +17,17 @@
 #include <thread>
 
 #include "graphics.h"
+#include "program.h"
 #include "x11probe.h"
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// One old program as a process; its standard output and error arrive merged on one descriptor,
-// a pipe or, for a console program, the master side of a pseudo-terminal that is also its input.
-class OldProgram {
-public:
-    enum class Input { Pipe, Terminal };
-
-    explicit OldProgram(const std::string& name, Input input = Input::Pipe) {
-        const std::string path = std::string(OLD_PROGRAMS_DIR) + "/old_" + name;
-        if (input == Input::Terminal) {
-            pid_ = forkpty(&output_, nullptr, nullptr, nullptr);
-            if (pid_ == 0) {
-                execl(path.c_str(), path.c_str(), nullptr);
-                _exit(127);
-            }
-            return;
-        }
-        int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], STDOUT_FILENO);
-            dup2(out[1], STDERR_FILENO);
-            const int nothing = open("/dev/null", O_RDONLY);
-            dup2(nothing, STDIN_FILENO);
-            execl(path.c_str(), path.c_str(), nullptr);
-            _exit(127);
-        }
-        close(out[1]);
-        output_ = out[0];
-    }
-    ~OldProgram() {
-        if (pid_ > 0 && !reaped_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (output_ >= 0) close(output_);
-    }
-    OldProgram(const OldProgram&) = delete;
-    OldProgram& operator=(const OldProgram&) = delete;
-
-    // Waits until the output, past what earlier waits consumed, holds `text`; consumes up to its
-    // end. The text before it is returned through `before` when asked for.
-    bool waitFor(const std::string& text, std::string* before = nullptr,
-                 std::chrono::milliseconds limit = 5000ms) {
-        const auto deadline = Clock::now() + limit;
-        std::size_t found;
-        while ((found = seen_.find(text, consumed_)) == std::string::npos) {
-            if (!readSome(deadline)) return false;
-        }
-        if (before) *before = seen_.substr(consumed_, found - consumed_);
-        consumed_ = found + text.size();
-        return true;
-    }
-
-    // Everything the program has written so far.
-    const std::string& output() const { return seen_; }
-
-    // Writes to the pseudo-terminal, as typing at the terminal does.
-    void type(const std::string& keys) { ASSERT_EQ(write(output_, keys.data(), keys.size()),
-                                                   ssize_t(keys.size())); }
-
-    // Waits until the program has put its terminal in the mode that reads single keys.
-    bool waitForSingleKeyMode(std::chrono::milliseconds limit = 5000ms) {
-        const auto deadline = Clock::now() + limit;
-        termios mode{};
-        while (tcgetattr(output_, &mode) == 0 && (mode.c_lflag & ICANON)) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::sleep_for(2ms);
-        }
-        return !(mode.c_lflag & ICANON);
-    }
-
-    // The exit status, reading the rest of the output; -1 when the program did not exit by
-    // itself within `limit` (it is then killed).
-    int exitStatus(std::chrono::milliseconds limit = 10000ms) {
-        const auto deadline = Clock::now() + limit;
-        while (readSome(deadline)) {
-        }
-        int status = 0;
-        for (;;) {
-            if (waitpid(pid_, &status, WNOHANG) == pid_) break;
-            if (Clock::now() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, &status, 0);
-                reaped_ = true;
-                return -1;
-            }
-            std::this_thread::sleep_for(5ms);
-        }
-        reaped_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    // Appends what the program wrote; false at the end of its output or the deadline.
-    bool readSome(Clock::time_point deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
-        if (left.count() <= 0) return false;
-        pollfd p{output_, POLLIN, 0};
-        if (poll(&p, 1, int(left.count())) <= 0) return false;
-        char buffer[4096];
-        const ssize_t n = read(output_, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        seen_.append(buffer, std::size_t(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int output_ = -1;
-    bool reaped_ = false;
-    std::string seen_;
-    std::size_t consumed_ = 0;
-};
+// One of the old programs, started as a user starts it.
+Program oldProgram(const std::string& name, Program::Input input = Program::Input::Nothing) {
+    return Program(std::string(OLD_PROGRAMS_DIR) + "/old_" + name, {}, {}, input);
+}
 
 // The window with this title, found and holding the keyboard.
 unsigned long focusedWindow(X11Probe& probe, const std::string& title) {
@@ -165,7 +48,7 @@ long number(const std::string& text) { return std::strtol(text.c_str(), nullptr,
 }  // namespace
 
 TEST(OldPrograms, ConioWritesTheTerminalAndReadsTheWindowsKeys) {
-    OldProgram program("conio_keys");
+    Program program(oldProgram("conio_keys"));
     std::string terminal;
     ASSERT_TRUE(program.waitFor("ready\n", &terminal)) << program.output();
     // Cleared, cursor at column 3 of row 2, then red (ANSI 31) on light blue (bright blue, 104),
@@ -183,11 +66,11 @@ TEST(OldPrograms, ConioWritesTheTerminalAndReadsTheWindowsKeys) {
         EXPECT_TRUE(program.waitFor(line)) << line << program.output();
     // getche takes the window's next key and echoes it on the terminal in the text's colours.
     EXPECT_TRUE(program.waitFor("\x1b[97m\x1b[104mz\x1b[0m\ngetche 122\n")) << program.output();
-    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+    EXPECT_EQ(program.end().status, 0) << program.output();
 }
 
 TEST(OldPrograms, ConioReadsSingleKeysFromTheTerminalWithoutAWindow) {
-    OldProgram program("conio_terminal", OldProgram::Input::Terminal);
+    Program program(oldProgram("conio_terminal", Program::Input::Terminal));
     ASSERT_TRUE(program.waitFor("ready\r\n")) << program.output();
     // Each key is read without Enter and echoed once, by getche: the terminal's own echo is off.
     // Enter reads as 13, as it does from a window.
@@ -216,11 +99,11 @@ TEST(OldPrograms, ConioReadsSingleKeysFromTheTerminalWithoutAWindow) {
     ASSERT_TRUE(program.waitForSingleKeyMode()) << program.output();
     program.type("\x1b[D");
     EXPECT_TRUE(program.waitFor("extended 0 75\r\n")) << program.output();
-    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+    EXPECT_EQ(program.end().status, 0) << program.output();
 }
 
 TEST(OldPrograms, DosDelayAndSleepWaitTheirTimeAndSoundIsSilent) {
-    OldProgram program("dos_timing");
+    Program program(oldProgram("dos_timing"));
     std::string line;
     ASSERT_TRUE(program.waitFor("delay ")) << program.output();
     ASSERT_TRUE(program.waitFor("\n", &line));
@@ -230,11 +113,11 @@ TEST(OldPrograms, DosDelayAndSleepWaitTheirTimeAndSoundIsSilent) {
     ASSERT_TRUE(program.waitFor("\n", &line));
     EXPECT_GE(number(line), 1000);  // seconds, not milliseconds
     EXPECT_LT(number(line), 2000);
-    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+    EXPECT_EQ(program.end().status, 0) << program.output();
 }
 
 TEST(OldPrograms, GetAsyncKeyStateSeesHeldKeysAndQuickTaps) {
-    OldProgram program("arrow_keys");
+    Program program(oldProgram("arrow_keys"));
     ASSERT_TRUE(program.waitFor("ready\n")) << program.output();
     X11Probe probe;
     ASSERT_NE(focusedWindow(probe, "old arrow keys"), 0u);
@@ -259,7 +142,7 @@ TEST(OldPrograms, GetAsyncKeyStateSeesHeldKeysAndQuickTaps) {
     EXPECT_TRUE(program.waitFor("A toggled 0\n")) << program.output();
 
     probe.tap(XK_Escape);
-    EXPECT_EQ(program.exitStatus(), 0) << program.output();
+    EXPECT_EQ(program.end().status, 0) << program.output();
     for (const char* untouched : {"UP ", "DOWN ", "SPACE "})
         EXPECT_EQ(program.output().find(untouched), std::string::npos) << program.output();
 }
@@ -269,7 +152,7 @@ TEST(OldPrograms, ACProgramGetsTheScreenSizeItoaSleepAndAMessageBox) {
     Display* display = probe.display();
     const std::string screen = "screen " + std::to_string(DisplayWidth(display, 0)) + " " +
                                std::to_string(DisplayHeight(display, 0)) + "\n";
-    OldProgram program("old_calls");
+    Program program(oldProgram("old_calls"));
     EXPECT_TRUE(program.waitFor(screen)) << program.output();
     EXPECT_TRUE(program.waitFor("itoa -255\n")) << program.output();
     ASSERT_TRUE(program.waitFor("ready\n")) << program.output();
@@ -277,9 +160,10 @@ TEST(OldPrograms, ACProgramGetsTheScreenSizeItoaSleepAndAMessageBox) {
     ASSERT_NE(focusedWindow(probe, "old calls box"), 0u);
     probe.tap(XK_Return);
     EXPECT_TRUE(program.waitFor("box 1\n")) << program.output();
-    EXPECT_EQ(program.exitStatus(), 0) << program.output();
-    EXPECT_NE(program.output().find("old calls box: Game saved."), std::string::npos)
-        << program.output();
+    const Ending ending = program.end();
+    EXPECT_EQ(ending.status, 0) << program.output() << ending.errorOutput;
+    EXPECT_NE(ending.errorOutput.find("old calls box: Game saved."), std::string::npos)
+        << ending.errorOutput;
 }
 
 // A key held while the keyboard moves to another window is released there, out of this one's
