@@ -137,8 +137,6 @@ int readTerminalKey() {
     return code == EOF ? EOF : static_cast<signed char>(code);  // as getch gives codes over 127
 }
 
-bool windowOpen() { return BGI__CurrentWindow >= 0 && BGI__WindowTable[BGI__CurrentWindow]; }
-
 // Whether standard input has a byte waiting; a terminal is read without waiting for Enter.
 bool terminalKeyWaiting() {
     if (pendingTerminalCode >= 0) return true;
@@ -151,13 +149,15 @@ bool terminalKeyWaiting() {
 
 // conio.h's getch() and kbhit() come here; graphics.h's own functions are called by name (the
 // macros are function-like, so the parentheses keep them from applying).
-int korvex_console_getch() { return windowOpen() ? (getch)() : readTerminalKey(); }
-int korvex_console_kbhit() { return windowOpen() ? (kbhit)() : terminalKeyWaiting() ? 1 : 0; }
+int korvex_console_getch() { return BGI__HasCurrentWindow() ? (getch)() : readTerminalKey(); }
+int korvex_console_kbhit() {
+    return BGI__HasCurrentWindow() ? (kbhit)() : terminalKeyWaiting() ? 1 : 0;
+}
 
 int getche() {
     int code;
     bool echo = true;
-    if (windowOpen()) {
+    if (BGI__HasCurrentWindow()) {
         code = (getch)();
         echo = !extendedKeyPending && code != 0;
         extendedKeyPending = !extendedKeyPending && code == 0;

@@ -8,10 +8,14 @@
 
 using namespace platform;
 
+bool BGI__HasCurrentWindow() {
+    return BGI__CurrentWindow >= 0 && BGI__CurrentWindow < BGI__WindowCount &&
+           BGI__WindowTable[BGI__CurrentWindow];
+}
+
 WindowData* BGI__GetWindowDataPtr(HWND hwnd) {
     if (hwnd) return reinterpret_cast<WindowData*>(GetWindowLongPtrA(hwnd, GWL_USERDATA));
-    if (BGI__CurrentWindow < 0 || BGI__CurrentWindow >= BGI__WindowCount ||
-        !BGI__WindowTable[BGI__CurrentWindow]) {
+    if (!BGI__HasCurrentWindow()) {
         showerrorbox("Drawing operation was attempted when there was no current window.");
         std::exit(0);
     }

@@ -14,8 +14,7 @@ namespace {
 // The current window's record, or null when no window is open (key state then reads as 0, as
 // for a key that was never pressed, instead of ending the program as drawing calls do).
 WindowData* openWindowData() {
-    if (BGI__CurrentWindow < 0 || !BGI__WindowTable[BGI__CurrentWindow]) return nullptr;
-    return BGI__GetWindowDataPtr();
+    return BGI__HasCurrentWindow() ? BGI__GetWindowDataPtr() : nullptr;
 }
 
 std::atomic<std::uint8_t>* keyStateOf(int virtualKey) {

@@ -102,6 +102,9 @@ extern std::vector<HWND>& BGI__WindowTable;
 extern int BGI__WindowCount;
 extern int BGI__CurrentWindow;
 
+// Whether a window is current (open and not closed since it was made current).
+bool BGI__HasCurrentWindow();
+
 // With a window: that window's record (null before the window thread attached it). With null:
 // the current window's record; with no current window the program shows the error box and
 // ends with status 0.
