@@ -2,12 +2,7 @@
 # and a CMake package (find_package(korvex) giving korvex::korvex) under the prefix.
 include(CMakePackageConfigHelpers)
 
-set(KORVEX_PUBLIC_HEADERS graphics/graphics.h)
-foreach(header conio.h dos.h)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/graphics/${header})
-    list(APPEND KORVEX_PUBLIC_HEADERS graphics/${header})
-  endif()
-endforeach()
+set(KORVEX_PUBLIC_HEADERS graphics/graphics.h graphics/conio.h graphics/dos.h)
 
 install(TARGETS korvex EXPORT korvexTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
