@@ -1,13 +1,20 @@
-# `cmake --install` puts the shared library, the public headers, a pkg-config file (korvex.pc)
-# and a CMake package (find_package(korvex) giving korvex::korvex) under the prefix.
+# `cmake --install` puts the shared library, the public header, the headers that stand in for
+# other systems' (conio.h, windows.h, iostream.h, ...), a pkg-config file (korvex.pc) and a CMake
+# package (find_package(korvex) giving korvex::korvex) under the prefix.
+#
+# The stand-in headers go to a folder of their own, which only korvex.pc's and the CMake package's
+# flags put on the include path: another package's build that probes for windows.h or conio.h in
+# the prefix's include folder must not find Korvex's.
 include(CMakePackageConfigHelpers)
 
-set(KORVEX_PUBLIC_HEADERS graphics/graphics.h graphics/conio.h graphics/dos.h)
+set(KORVEX_COMPAT_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/korvex/compat)
 
 install(TARGETS korvex EXPORT korvexTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-install(FILES ${KORVEX_PUBLIC_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} ${KORVEX_COMPAT_INCLUDEDIR})
+install(FILES graphics/graphics.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(DIRECTORY graphics/compat/ DESTINATION ${KORVEX_COMPAT_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h")
 
 install(EXPORT korvexTargets NAMESPACE korvex::
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/korvex)

@@ -85,12 +85,13 @@ void move(int p)
         else if (cell == 2)
             oer(x, y);
 
-        // Arrow keys arrive as 0 and then one of these codes, so typed capitals steer as well.
+        // Arrow keys arrive as 0 and then one of these codes ('K', 'M', 'H' and 'P'), so typed
+        // capitals steer as well.
         switch (ch) {
-        case 'K': x -= 100; break;
-        case 'M': x += 100; break;
-        case 'H': y -= 100; break;
-        case 'P': y += 100; break;
+        case KEY_LEFT: x -= 100; break;
+        case KEY_RIGHT: x += 100; break;
+        case KEY_UP: y -= 100; break;
+        case KEY_DOWN: y += 100; break;
         default: break;
         }
 

@@ -110,11 +110,13 @@ int extendedCodeAfterEscape() {
         int code;
     };
     static constexpr Sequence kSequences[] = {
-        {"A", 72},   {"B", 80},   {"C", 77},   {"D", 75},   {"H", 71},   {"F", 79},
-        {"1~", 71},  {"7~", 71},  {"4~", 79},  {"8~", 79},  {"5~", 73},  {"6~", 81},
-        {"2~", 82},  {"3~", 83},  {"P", 59},   {"Q", 60},   {"R", 61},   {"S", 62},
-        {"11~", 59}, {"12~", 60}, {"13~", 61}, {"14~", 62}, {"15~", 63}, {"17~", 64},
-        {"18~", 65}, {"19~", 66}, {"20~", 67}, {"21~", 68},
+        {"A", KEY_UP},      {"B", KEY_DOWN},    {"C", KEY_RIGHT},   {"D", KEY_LEFT},
+        {"H", KEY_HOME},    {"F", KEY_END},     {"1~", KEY_HOME},   {"7~", KEY_HOME},
+        {"4~", KEY_END},    {"8~", KEY_END},    {"5~", KEY_PGUP},   {"6~", KEY_PGDN},
+        {"2~", KEY_INSERT}, {"3~", KEY_DELETE}, {"P", KEY_F1},      {"Q", KEY_F2},
+        {"R", KEY_F3},      {"S", KEY_F4},      {"11~", KEY_F1},    {"12~", KEY_F2},
+        {"13~", KEY_F3},    {"14~", KEY_F4},    {"15~", KEY_F5},    {"17~", KEY_F6},
+        {"18~", KEY_F7},    {"19~", KEY_F8},    {"20~", KEY_F9},    {"21~", KEY_F10},
     };
     for (const Sequence& sequence : kSequences)
         if (body == sequence.body) return sequence.code;

@@ -14,6 +14,7 @@
 #else
 #include <limits.h>
 #include <stdbool.h>
+#include <stddef.h>
 #endif
 
 // Symbols the shared library exports (it is built with hidden visibility).
@@ -186,6 +187,85 @@ enum font_names {
     BOLD_FONT = 10
 };
 
+// Text directions for settextstyle, and the size step that makes setusercharsize's ratios apply.
+enum text_directions {
+    HORIZ_DIR = 0,
+    VERT_DIR = 1
+};
+#define USER_CHAR_SIZE 0
+
+// Line thicknesses for setlinestyle (any positive thickness draws that many pixels wide).
+enum line_widths {
+    NORM_WIDTH = 1,
+    THICK_WIDTH = 3
+};
+
+// bar3d's topflag and setviewport's clip flag.
+#define TOPON 1
+#define TOPOFF 0
+#define CLIP_ON 1
+#define CLIP_OFF 0
+
+// The highest palette number (getmaxcolor).
+#define MAXCOLORS 15
+
+// Window numbers for closegraph, and what getcurrentwindow returns when no window is current.
+enum window_numbers {
+    CURRENT_WINDOW = -1,
+    ALL_WINDOWS = -2,
+    NO_CURRENT_WINDOW = -3
+};
+
+// Second codes of the extended keys: getch returns 0, then one of these. Typed characters come
+// as themselves, so 'H' also reads as KEY_UP when it follows no 0. KEY_CENTER is keypad 5 with
+// Num Lock off; KEY_F10 comes only from a terminal (conio.h's getch with no window open), since a
+// window keeps F10 (Shift+F10 opens its menu).
+enum extended_keys {
+    KEY_F1 = 59,
+    KEY_F2 = 60,
+    KEY_F3 = 61,
+    KEY_F4 = 62,
+    KEY_F5 = 63,
+    KEY_F6 = 64,
+    KEY_F7 = 65,
+    KEY_F8 = 66,
+    KEY_F9 = 67,
+    KEY_F10 = 68,
+    KEY_HOME = 71,
+    KEY_UP = 72,
+    KEY_PGUP = 73,
+    KEY_LEFT = 75,
+    KEY_CENTER = 76,
+    KEY_RIGHT = 77,
+    KEY_END = 79,
+    KEY_DOWN = 80,
+    KEY_PGDN = 81,
+    KEY_INSERT = 82,
+    KEY_DELETE = 83
+};
+
+// The sixty-four colours of the classic 16-colour adapters, for setpalette. Each is two bits per
+// component, high bits first: bit 2 red, 1 green, 0 blue at two thirds; bits 5, 4, 3 the same at
+// one third.
+enum EGA_colors {
+    EGA_BLACK = 0,
+    EGA_BLUE = 1,
+    EGA_GREEN = 2,
+    EGA_CYAN = 3,
+    EGA_RED = 4,
+    EGA_MAGENTA = 5,
+    EGA_BROWN = 20,
+    EGA_LIGHTGRAY = 7,
+    EGA_DARKGRAY = 56,
+    EGA_LIGHTBLUE = 57,
+    EGA_LIGHTGREEN = 58,
+    EGA_LIGHTCYAN = 59,
+    EGA_LIGHTRED = 60,
+    EGA_LIGHTMAGENTA = 61,
+    EGA_YELLOW = 62,
+    EGA_WHITE = 63
+};
+
 // ---------------------------------------------------------------------------------------------
 // Settings records
 // ---------------------------------------------------------------------------------------------
@@ -231,10 +311,11 @@ struct viewporttype {
     int clip;
 };
 
-// A palette record for callers' own use; no operation reads or fills it.
+// The palette as getpalette and getdefaultpalette give it and setallpalette takes it: size
+// entries, each the EGA colour number (0..63) that palette number shows.
 struct palettetype {
     unsigned char size;
-    signed char colors[16];
+    signed char colors[MAXCOLORS + 1];
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -245,16 +326,17 @@ struct palettetype {
 extern "C" {
 #endif
 
-// Windows: opening and closing. closegraph takes a window number, -1 for the current window or
-// -2 for every window. initgraph ignores its path argument.
+// Windows: opening and closing. closegraph takes a window number, CURRENT_WINDOW or ALL_WINDOWS.
+// initgraph ignores its path argument.
 KORVEX_API int initwindow(int width, int height, const char *title KORVEX_DEFAULT("Korvex"),
                           int left KORVEX_DEFAULT(0), int top KORVEX_DEFAULT(0),
                           bool doubleBuffer KORVEX_DEFAULT(false),
                           bool closeExits KORVEX_DEFAULT(true));
 KORVEX_API void initgraph(int *driver, int *mode, const char *path KORVEX_DEFAULT(nullptr));
-KORVEX_API void closegraph(int window KORVEX_DEFAULT(-1));
+KORVEX_API void closegraph(int window KORVEX_DEFAULT(CURRENT_WINDOW));
 
-// Windows: the current window and the error box (a null message shows the last system error).
+// Windows: the current window (NO_CURRENT_WINDOW when none is) and the error box (a null
+// message shows the last system error).
 KORVEX_API int getcurrentwindow(void);
 KORVEX_API void setcurrentwindow(int window);
 KORVEX_API void showerrorbox(const char *msg KORVEX_DEFAULT(nullptr));
@@ -284,6 +366,31 @@ KORVEX_API void setbkcolor(int color);
 KORVEX_API int getbkcolor(void);
 KORVEX_API int getpixel(int x, int y);
 KORVEX_API int getdisplaycolor(int color);
+
+// The red, green and blue components (0..255) of the colour a colour value stands for: a palette
+// number gives its palette colour's, a packed colour its own. IS_BGI_COLOR tells a palette number
+// (0..15) from a packed colour, as every drawing call does.
+#define RED_VALUE(v) ((int)(converttorgb(v) & 0xFFu))
+#define GREEN_VALUE(v) ((int)((converttorgb(v) >> 8) & 0xFFu))
+#define BLUE_VALUE(v) ((int)((converttorgb(v) >> 16) & 0xFFu))
+#define IS_BGI_COLOR(v) ((unsigned int)(v) <= MAXCOLORS)
+#define IS_RGB_COLOR(v) ((unsigned int)(v) > MAXCOLORS)
+
+// The palette: which colour each of the sixteen palette numbers draws in, for the whole process.
+// A change applies to what is drawn afterwards (the current colours of every open window follow
+// it); what is already on a page keeps its pixels. Every new window, graphdefaults and
+// setgraphmode restore the default palette. setpalette takes an EGA colour number 0..63 (the
+// default palette's sixteen numbers give exactly the default colours); setrgbpalette takes
+// components 0..255 (only the low byte of each is used). Both take palette number 0..15, and
+// setrgbpalette also the adapter colour numbers of the default palette (20 for entry 6, 56..63
+// for 8..15), as programs that pass getpalette's entries do. A bad number or colour records
+// grError and changes nothing. setallpalette skips entries of -1 and the entries past size.
+KORVEX_API void getpalette(struct palettetype *palette);
+KORVEX_API struct palettetype *getdefaultpalette(void);
+KORVEX_API int getpalettesize(void);
+KORVEX_API void setpalette(int colornum, int color);
+KORVEX_API void setallpalette(const struct palettetype *palette);
+KORVEX_API void setrgbpalette(int colornum, int red, int green, int blue);
 
 // Line styles and write mode.
 KORVEX_API void setlinestyle(int linestyle, unsigned upattern, int thickness);
@@ -326,6 +433,20 @@ KORVEX_API void getaspectratio(int *x, int *y);
 KORVEX_API void setaspectratio(int x, int y);
 KORVEX_API int graphresult(void);
 KORVEX_API const char *grapherrormsg(int code);
+
+// Drivers and stroked fonts that old programs load from disk or link in. Every driver and font is
+// built in, so these read nothing. installuserdriver returns DETECT, which initgraph takes as the
+// default screen; registerbgidriver returns 0; both return grError for a null argument. The
+// classic font files (TRIP.CHR, LITT.CHR, SANS.CHR, GOTH.CHR, SCRI.CHR, SIMP.CHR, TSCR.CHR,
+// LCOM.CHR, EURO.CHR, BOLD.CHR, in any case and folder) give their built-in font's number from
+// installuserfont; any other file name gives DEFAULT_FONT, a null name grError. registerbgifont
+// returns DEFAULT_FONT (grError for null). setgraphbufsize stores the size and returns the one
+// before (4096 at first); no drawing depends on it.
+KORVEX_API int installuserdriver(const char *name, int (*detect)(void));
+KORVEX_API int installuserfont(const char *name);
+KORVEX_API int registerbgidriver(void *driver);
+KORVEX_API int registerbgifont(void *font);
+KORVEX_API unsigned int setgraphbufsize(unsigned int bufsize);
 
 // Outlines, drawn with the current pen. Angles are degrees counter-clockwise from +x.
 KORVEX_API void line(int x1, int y1, int x2, int y2);
@@ -503,6 +624,9 @@ enum message_box_flags {
 
 // Suspends the calling thread, as delay does.
 KORVEX_API void Sleep(unsigned int milliseconds);
+// Milliseconds since an arbitrary start (the system's uptime), wrapping after about 49.7 days;
+// steady, for timing frames and game loops.
+KORVEX_API unsigned int GetTickCount(void);
 // The state of a key as the current window has seen it (0 with no window open). The high bit
 // (0x8000) is set while the key is down. GetKeyState's low bit flips at every press;
 // GetAsyncKeyState's low bit says the key was pressed since the previous GetAsyncKeyState call
@@ -513,6 +637,7 @@ KORVEX_API short GetAsyncKeyState(int virtualKey);
 KORVEX_API int GetSystemMetrics(int index);
 // Shows the text in a modal box titled with the caption (the text also goes to standard error).
 KORVEX_API int MessageBoxA(HWND hwnd, const char *text, const char *caption, unsigned int type);
+#define MessageBox MessageBoxA
 // Writes value in the radix (2 to 36, lower-case digits) into buffer and returns buffer; only
 // radix 10 writes a minus sign, other radixes write the bits as unsigned. A radix outside 2..36
 // writes an empty string.
@@ -521,7 +646,84 @@ KORVEX_API char *itoa(int value, char *buffer, int radix);
 
 #ifdef __cplusplus
 }  // extern "C"
+#else
+// C has no default arguments, so each call that C++ callers may shorten is a macro in C that
+// counts the arguments given and passes the defaults for the rest: closegraph(),
+// initwindow(640, 480), writeimagefile("a.bmp") work as in C++. The count tells an empty argument
+// list from one argument with the four tests below, which need nothing beyond C99.
+#define KORVEX_CAT(a, b) KORVEX_CAT_(a, b)
+#define KORVEX_CAT_(a, b) a##b
+#define KORVEX_ARG_16(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, n, ...) n
+#define KORVEX_ARG_COUNT(...) \
+    KORVEX_ARG_16(__VA_ARGS__, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 0)
+#define KORVEX_HAS_COMMA(...) \
+    KORVEX_ARG_16(__VA_ARGS__, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0)
+#define KORVEX_COMMA_IF_CALLED(...) ,
+#define KORVEX_IS_EMPTY(...)                                                              \
+    KORVEX_IS_EMPTY_(KORVEX_HAS_COMMA(__VA_ARGS__),                                       \
+                     KORVEX_HAS_COMMA(KORVEX_COMMA_IF_CALLED __VA_ARGS__),                \
+                     KORVEX_HAS_COMMA(__VA_ARGS__()), KORVEX_HAS_COMMA(KORVEX_COMMA_IF_CALLED __VA_ARGS__()))
+#define KORVEX_IS_EMPTY_(a, b, c, d) KORVEX_HAS_COMMA(KORVEX_CAT5(KORVEX_EMPTY_CASE_, a, b, c, d))
+#define KORVEX_CAT5(a, b, c, d, e) a##b##c##d##e
+#define KORVEX_EMPTY_CASE_0001 ,
+#define KORVEX_COUNT(...) KORVEX_CAT(KORVEX_COUNT_, KORVEX_IS_EMPTY(__VA_ARGS__))(__VA_ARGS__)
+#define KORVEX_COUNT_1(...) 0
+#define KORVEX_COUNT_0(...) KORVEX_ARG_COUNT(__VA_ARGS__)
+#define KORVEX_CALL(name, ...) KORVEX_CAT(korvex_##name##_, KORVEX_COUNT(__VA_ARGS__))(__VA_ARGS__)
 
+#define initwindow(...) KORVEX_CALL(initwindow, __VA_ARGS__)
+#define korvex_initwindow_2(w, h) initwindow(w, h, "Korvex", 0, 0, false, true)
+#define korvex_initwindow_3(w, h, t) initwindow(w, h, t, 0, 0, false, true)
+#define korvex_initwindow_4(w, h, t, l) initwindow(w, h, t, l, 0, false, true)
+#define korvex_initwindow_5(w, h, t, l, tp) initwindow(w, h, t, l, tp, false, true)
+#define korvex_initwindow_6(w, h, t, l, tp, db) initwindow(w, h, t, l, tp, db, true)
+#define korvex_initwindow_7(w, h, t, l, tp, db, ce) initwindow(w, h, t, l, tp, db, ce)
+
+#define initgraph(...) KORVEX_CALL(initgraph, __VA_ARGS__)
+#define korvex_initgraph_2(d, m) initgraph(d, m, NULL)
+#define korvex_initgraph_3(d, m, p) initgraph(d, m, p)
+
+#define closegraph(...) KORVEX_CALL(closegraph, __VA_ARGS__)
+#define korvex_closegraph_0() closegraph(CURRENT_WINDOW)
+#define korvex_closegraph_1(w) closegraph(w)
+
+#define showerrorbox(...) KORVEX_CALL(showerrorbox, __VA_ARGS__)
+#define korvex_showerrorbox_0() showerrorbox(NULL)
+#define korvex_showerrorbox_1(m) showerrorbox(m)
+
+#define writeimagefile(...) KORVEX_CALL(writeimagefile, __VA_ARGS__)
+#define korvex_writeimagefile_0() writeimagefile(NULL, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_writeimagefile_1(f) writeimagefile(f, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_writeimagefile_2(f, l) writeimagefile(f, l, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_writeimagefile_3(f, l, t) writeimagefile(f, l, t, INT_MAX, INT_MAX, false, NULL)
+#define korvex_writeimagefile_4(f, l, t, r) writeimagefile(f, l, t, r, INT_MAX, false, NULL)
+#define korvex_writeimagefile_5(f, l, t, r, b) writeimagefile(f, l, t, r, b, false, NULL)
+#define korvex_writeimagefile_6(f, l, t, r, b, a) writeimagefile(f, l, t, r, b, a, NULL)
+#define korvex_writeimagefile_7(f, l, t, r, b, a, w) writeimagefile(f, l, t, r, b, a, w)
+
+#define printimage(...) KORVEX_CALL(printimage, __VA_ARGS__)
+#define korvex_printimage_0() printimage(NULL, 7.0, 0.75, 0.75, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_1(t) printimage(t, 7.0, 0.75, 0.75, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_2(t, w) printimage(t, w, 0.75, 0.75, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_3(t, w, lm) \
+    printimage(t, w, lm, 0.75, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_4(t, w, lm, tm) \
+    printimage(t, w, lm, tm, 0, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_5(t, w, lm, tm, l) \
+    printimage(t, w, lm, tm, l, 0, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_6(t, w, lm, tm, l, tp) \
+    printimage(t, w, lm, tm, l, tp, INT_MAX, INT_MAX, false, NULL)
+#define korvex_printimage_7(t, w, lm, tm, l, tp, r) \
+    printimage(t, w, lm, tm, l, tp, r, INT_MAX, false, NULL)
+#define korvex_printimage_8(t, w, lm, tm, l, tp, r, b) \
+    printimage(t, w, lm, tm, l, tp, r, b, false, NULL)
+#define korvex_printimage_9(t, w, lm, tm, l, tp, r, b, a) \
+    printimage(t, w, lm, tm, l, tp, r, b, a, NULL)
+#define korvex_printimage_10(t, w, lm, tm, l, tp, r, b, a, h) \
+    printimage(t, w, lm, tm, l, tp, r, b, a, h)
+#endif  // __cplusplus
+
+#ifdef __cplusplus
 // Text stream: write into bgiout with <<, then draw it line by line at (x, y) or at the current
 // position. Drawing empties the stream.
 extern KORVEX_API std::ostringstream bgiout;

@@ -2,20 +2,11 @@
 // 0..15 or a packed 0x00BBGGRR colour (any value above 15, taken as unsigned); converttorgb is
 // the one rule that resolves it. Setters store the caller's value unchanged in WindowData and
 // push the resolved form into all four pages under the drawing lock.
-#include <iterator>
-
 #include "drawstate.h"
 
 using namespace platform;
 
-std::uint32_t BGI__Colors[16]{};
-
 namespace {
-
-constexpr std::uint32_t kPalette[16] = {
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF8080, 0x80FF80, 0xFFFF80, 0x8080FF, 0xFF80FF, 0x00FFFF, 0xFFFFFF,
-};
 
 // Marks a colour the system made from RGB, so that it never reads as a palette number.
 constexpr int kRgbMark = 0x03000000;
@@ -39,8 +30,6 @@ int readPixel(int x, int y) {
 }
 
 }  // namespace
-
-void FillPalette() { std::copy(std::begin(kPalette), std::end(kPalette), BGI__Colors); }
 
 int COLOR(int red, int green, int blue) {
     return paletteNumberOr(RGB(red, green, blue));

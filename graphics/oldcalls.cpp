@@ -1,11 +1,13 @@
 // The system calls that old programs make without including anything for them (graphics.h's
-// "old programs" block): sleeping, key state, the screen size, the message box and itoa. Each
-// answers through the platform layer; key state is what the current window's thread recorded
-// from its key-down and key-up messages.
+// "old programs" block): sleeping, the tick count, key state, the screen size, the message box
+// and itoa. Each answers through the platform layer or the C library; key state is what the
+// current window's thread recorded from its key-down and key-up messages.
 //
 // The rest of the library skips that block, because its platform layer has calls of the same
 // names; this file defines them, so it takes the block and names the platform's calls in full.
 #undef KORVEX_BUILDING_LIBRARY
+#include <ctime>
+
 #include "graphics.h"
 #include "windowdata.h"
 
@@ -30,6 +32,13 @@ short keyStateWord(std::uint8_t state, std::uint8_t lowBit) {
 }  // namespace
 
 void Sleep(unsigned int milliseconds) { platform::Sleep(milliseconds); }
+
+unsigned int GetTickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<unsigned int>(static_cast<unsigned long long>(now.tv_sec) * 1000u +
+                                     static_cast<unsigned long long>(now.tv_nsec) / 1000000u);
+}
 
 short GetKeyState(int virtualKey) {
     const auto* state = keyStateOf(virtualKey);

@@ -15,22 +15,22 @@ int BGI__CurrentWindow = -3;
 
 namespace {
 
-// Second codes of the keys that getch delivers as 0 followed by a code.
+// Second codes of the keys that getch delivers as 0 followed by a code (graphics.h's KEY_ names).
 int extendedKeyCode(WPARAM virtualKey) {
     switch (virtualKey) {
-        case VK_CLEAR: return 76;
-        case VK_PRIOR: return 73;
-        case VK_NEXT: return 81;
-        case VK_END: return 79;
-        case VK_HOME: return 71;
-        case VK_LEFT: return 75;
-        case VK_UP: return 72;
-        case VK_RIGHT: return 77;
-        case VK_DOWN: return 80;
-        case VK_INSERT: return 82;
-        case VK_DELETE: return 83;
+        case VK_CLEAR: return KEY_CENTER;
+        case VK_PRIOR: return KEY_PGUP;
+        case VK_NEXT: return KEY_PGDN;
+        case VK_END: return KEY_END;
+        case VK_HOME: return KEY_HOME;
+        case VK_LEFT: return KEY_LEFT;
+        case VK_UP: return KEY_UP;
+        case VK_RIGHT: return KEY_RIGHT;
+        case VK_DOWN: return KEY_DOWN;
+        case VK_INSERT: return KEY_INSERT;
+        case VK_DELETE: return KEY_DELETE;
         default:
-            if (virtualKey >= VK_F1 && virtualKey <= VK_F9) return 59 + int(virtualKey - VK_F1);
+            if (virtualKey >= VK_F1 && virtualKey <= VK_F9) return KEY_F1 + int(virtualKey - VK_F1);
             return 0;
     }
 }

@@ -133,3 +133,76 @@ TEST(OldCallsItoa, WritesDigitsInTheRadix) {
         EXPECT_STREQ(buffer, c.text) << c.value << " radix " << c.radix;
     }
 }
+
+TEST_F(OldCalls, ExtendedKeysArriveAsZeroAndTheirKeyName) {
+    const struct {
+        int virtualKey;
+        int code;
+    } cases[] = {
+        {VK_UP, KEY_UP},         {VK_DOWN, KEY_DOWN},    {VK_LEFT, KEY_LEFT},
+        {VK_RIGHT, KEY_RIGHT},   {VK_HOME, KEY_HOME},    {VK_END, KEY_END},
+        {VK_PRIOR, KEY_PGUP},    {VK_NEXT, KEY_PGDN},    {VK_INSERT, KEY_INSERT},
+        {VK_DELETE, KEY_DELETE}, {VK_CLEAR, KEY_CENTER}, {VK_F1, KEY_F1},
+        {VK_F5, KEY_F5},         {VK_F9, KEY_F9},
+    };
+    for (const auto& c : cases) {
+        press(c.virtualKey);
+        EXPECT_EQ(getch(), 0) << c.virtualKey;
+        EXPECT_EQ(getch(), c.code) << c.virtualKey;
+    }
+}
+
+TEST(OldCallsTickCount, CountsMillisecondsSteadily) {
+    const unsigned int before = GetTickCount();
+    delay(50);
+    const unsigned int elapsed = GetTickCount() - before;  // unsigned: right across the wrap too
+    EXPECT_GE(elapsed, 50u);
+    EXPECT_LT(elapsed, 5000u);
+}
+
+// Drivers and stroked fonts that old programs load: nothing is read, and each answer lets the
+// program go on with the built-in ones.
+TEST(OldCallsDriversAndFonts, AnswerWithTheBuiltInOnes) {
+    const struct {
+        const char* name;
+        int font;
+    } fonts[] = {
+        {"TRIP.CHR", TRIPLEX_FONT},
+        {"c:\\tc\\bgi\\litt.chr", SMALL_FONT},
+        {"/usr/share/fonts/Sans.Chr", SANS_SERIF_FONT},
+        {"GOTH", GOTHIC_FONT},
+        {"A:SCRI.CHR", SCRIPT_FONT},
+        {"simp.chr", SIMPLEX_FONT},
+        {"TSCR.CHR", TRIPLEX_SCR_FONT},
+        {"LCOM.CHR", COMPLEX_FONT},
+        {"EURO.CHR", EUROPEAN_FONT},
+        {"BOLD.CHR", BOLD_FONT},
+        {"MYFONT.CHR", DEFAULT_FONT},
+        {"TRIPLEX.CHR", DEFAULT_FONT},
+        {"TRIP\\", DEFAULT_FONT},
+        {"", DEFAULT_FONT},
+        {nullptr, grError},
+    };
+    for (const auto& f : fonts)
+        EXPECT_EQ(installuserfont(f.name), f.font) << (f.name ? f.name : "null");
+
+    static char linkedImage[64];
+    EXPECT_EQ(registerbgifont(linkedImage), DEFAULT_FONT);
+    EXPECT_EQ(registerbgifont(nullptr), grError);
+    EXPECT_EQ(registerbgidriver(linkedImage), 0);
+    EXPECT_EQ(registerbgidriver(nullptr), grError);
+    EXPECT_EQ(installuserdriver(nullptr, nullptr), grError);
+
+    const unsigned int before = setgraphbufsize(8192);
+    EXPECT_EQ(setgraphbufsize(before), 8192u);
+
+    // The driver number installuserdriver gives opens the default screen without an error.
+    int driver = installuserdriver("SVGA256", [] { return 2; });
+    int mode = 2;
+    initgraph(&driver, &mode, "C:\\TC\\BGI");
+    EXPECT_EQ(graphresult(), grOk);
+    EXPECT_EQ(getmaxx(), 639);
+    EXPECT_EQ(getmaxy(), 479);
+    closegraph(ALL_WINDOWS);
+    EXPECT_EQ(getcurrentwindow(), NO_CURRENT_WINDOW);
+}
