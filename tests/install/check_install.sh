@@ -85,9 +85,10 @@ for source in "$here"/old_style/*.c; do
     for standard in c99 c11 c17 c2x; do
         old_style gcc "$standard" "$source" "$keys"
     done
-    old_style clang c99 "$source" "$keys"
+    # clang too, where its sanitizer runtime would not clash with the library's (gcc's).
+    [ -z "$cflags" ] && old_style clang c99 "$source" "$keys"
 done
-old_style clang++ c++17 "$here/old_style/old_streams.cpp" x
+[ -z "$cxxflags" ] && old_style clang++ c++17 "$here/old_style/old_streams.cpp" x
 test -s "$work/arrow_keys.bmp"
 
 cmake -S "$here/cmake_project" -B "$work/project" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
