@@ -31,17 +31,14 @@ std::map<std::string, CallResult> callResults(const std::string& output) {
     return results;
 }
 
-// A socket file where nothing listens, and a local TCP port that refuses connections: both are
-// bound and kept, but never listen.
+// A socket file where nothing listens and a local TCP port that refuses connections (both bound
+// and kept, but never listening), and a socket that takes connections and never answers.
 class DeadEnds {
 public:
     explicit DeadEnds(const std::string& folder) {
-        socketPath_ = folder + "/nobody-listens";
-        unixFd_ = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un local{};
-        local.sun_family = AF_UNIX;
-        socketPath_.copy(local.sun_path, sizeof local.sun_path - 1);
-        bind(unixFd_, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        unixFd_ = boundSocket(folder + "/nobody-listens");
+        silentFd_ = boundSocket(folder + "/never-answers");
+        listen(silentFd_, 8);
         tcpFd_ = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -53,14 +50,22 @@ public:
     }
     ~DeadEnds() {
         close(unixFd_);
+        close(silentFd_);
         close(tcpFd_);
     }
-    std::string unixServer() const { return "unix:" + socketPath_; }
     std::string tcpServer() const { return "tcp:127.0.0.1:" + std::to_string(port_); }
 
 private:
-    std::string socketPath_;
-    int unixFd_ = -1, tcpFd_ = -1;
+    static int boundSocket(const std::string& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un local{};
+        local.sun_family = AF_UNIX;
+        path.copy(local.sun_path, sizeof local.sun_path - 1);
+        bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        return fd;
+    }
+
+    int unixFd_ = -1, silentFd_ = -1, tcpFd_ = -1;
     int port_ = 0;
 };
 
@@ -78,15 +83,20 @@ TEST_F(SoundProcessTest, WithoutAServerEveryCallFailsAtOnce) {
     struct Case {
         const char* what;
         std::vector<std::string> environment;
+        double limit;  // milliseconds a call may take
     };
     const Case cases[] = {
-        {"no such socket", {"PULSE_SERVER=unix:" + folder_ + "/no/such/socket"}},
-        {"a socket nobody listens on", {"PULSE_SERVER=" + deadEnds.unixServer()}},
-        {"a TCP port that refuses", {"PULSE_SERVER=" + deadEnds.tcpServer()}},
+        {"no such socket", {"PULSE_SERVER=unix:" + folder_ + "/no/such/socket"}, 250},
+        {"a socket nobody listens on", {"PULSE_SERVER=unix:" + folder_ + "/nobody-listens"}, 250},
+        {"a TCP port that refuses", {"PULSE_SERVER=" + deadEnds.tcpServer()}, 250},
         // No address at all: the default places are empty, and no server may be started there.
         {"nothing in the default places",
          {"PULSE_SERVER", "DISPLAY", "HOME=" + empty, "XDG_RUNTIME_DIR=" + empty,
-          "XDG_CONFIG_HOME=" + empty}},
+          "XDG_CONFIG_HOME=" + empty},
+         250},
+        // The one wait: the first call gives a server half a second to answer, and the calls
+        // after it do not try again so soon.
+        {"a server that never answers", {"PULSE_SERVER=unix:" + folder_ + "/never-answers"}, 700},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -98,12 +108,12 @@ TEST_F(SoundProcessTest, WithoutAServerEveryCallFailsAtOnce) {
         const auto results = callResults(program.output() + ending.output);
         ASSERT_EQ(results.size(), 8u) << program.output() << ending.output;
         for (const auto& [call, result] : results) {
-            // A null name only stops, which needs no server.
-            EXPECT_EQ(result.result, call == "PlaySound-null"               ? 1
-                                     : call == "sound" || call == "nosound" ? -1
-                                                                            : 0)
-                << call;
-            EXPECT_LT(result.milliseconds, 250) << call;
+            // A null name only stops, which needs no server; sound and nosound return nothing.
+            const int expected = call == "PlaySound-null"               ? 1
+                                 : call == "sound" || call == "nosound" ? -1
+                                                                        : 0;
+            EXPECT_EQ(result.result, expected) << call;
+            EXPECT_LT(result.milliseconds, c.limit) << call;
         }
         EXPECT_LT(ending.took, std::chrono::seconds(2));
     }
