@@ -8,7 +8,8 @@
                                   from main while both play
      sound_calls exit WAVFILE     the same, ending with exit(0)
      sound_calls window WAVFILE   the same with a window open, ending in getch: in a headless
-                                  run without keys the window is closed as a user would */
+                                  run without keys the window is closed as a user would
+   A third argument, "quiet", ends the same way without making a sound (the times to compare). */
 #define _POSIX_C_SOURCE 200809L
 #include <dos.h>
 #include <graphics.h>
@@ -78,8 +79,12 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (strcmp(mode, "window") == 0) initwindow(120, 80, "sound calls", 0, 0, false, true);
-    printf("playing %d\n", PlaySound(wave, NULL, SND_ASYNC | SND_LOOP));
-    sound(523);
+    if (argc > 3 && strcmp(argv[3], "quiet") == 0) {
+        printf("playing 1\n");
+    } else {
+        printf("playing %d\n", PlaySound(wave, NULL, SND_ASYNC | SND_LOOP));
+        sound(523);
+    }
     printf("ready\n");
     fflush(stdout);
     if (strcmp(mode, "exit") == 0) exit(0);

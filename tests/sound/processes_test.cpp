@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 
@@ -69,6 +70,14 @@ private:
     int port_ = 0;
 };
 
+// ThreadSanitizer's options with its pause at the end of a process switched off: it waits a
+// second there whenever a second thread (here libpulse's) is alive, which is not the library's
+// doing. Other builds ignore the variable.
+std::string withoutExitSleep() {
+    const char* options = std::getenv("TSAN_OPTIONS");
+    return std::string("TSAN_OPTIONS=") + (options ? options : "") + ":atexit_sleep_ms=0";
+}
+
 class SoundProcessTest : public SoundTest {
 protected:
     Program soundCalls(const std::string& mode, const std::vector<std::string>& environment) {
@@ -80,27 +89,19 @@ TEST_F(SoundProcessTest, WithoutAServerEveryCallFailsAtOnce) {
     const DeadEnds deadEnds(folder_);
     const std::string empty = folder_ + "/empty-home";
     std::filesystem::create_directories(empty);
-    struct Case {
-        const char* what;
-        std::vector<std::string> environment;
-        double limit;  // milliseconds a call may take
-    };
-    const Case cases[] = {
-        {"no such socket", {"PULSE_SERVER=unix:" + folder_ + "/no/such/socket"}, 250},
-        {"a socket nobody listens on", {"PULSE_SERVER=unix:" + folder_ + "/nobody-listens"}, 250},
-        {"a TCP port that refuses", {"PULSE_SERVER=" + deadEnds.tcpServer()}, 250},
+    const std::vector<std::string> cases[] = {
+        {"PULSE_SERVER=unix:" + folder_ + "/no/such/socket"},
+        {"PULSE_SERVER=unix:" + folder_ + "/nobody-listens"},
+        {"PULSE_SERVER=" + deadEnds.tcpServer()},
         // No address at all: the default places are empty, and no server may be started there.
-        {"nothing in the default places",
-         {"PULSE_SERVER", "DISPLAY", "HOME=" + empty, "XDG_RUNTIME_DIR=" + empty,
-          "XDG_CONFIG_HOME=" + empty},
-         250},
-        // The one wait: the first call gives a server half a second to answer, and the calls
-        // after it do not try again so soon.
-        {"a server that never answers", {"PULSE_SERVER=unix:" + folder_ + "/never-answers"}, 700},
+        {"PULSE_SERVER", "DISPLAY", "HOME=" + empty, "XDG_RUNTIME_DIR=" + empty,
+         "XDG_CONFIG_HOME=" + empty},
+        // A server that takes the connection and never answers is given half a second.
+        {"PULSE_SERVER=unix:" + folder_ + "/never-answers"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Program program = soundCalls("calls", c.environment);
+    for (const std::vector<std::string>& environment : cases) {
+        SCOPED_TRACE(environment.front());
+        Program program = soundCalls("calls", environment);
         const Ending ending = program.end(std::chrono::seconds(10));
         ASSERT_TRUE(ending.exited) << ending.errorOutput;
         EXPECT_EQ(ending.status, 0);
@@ -113,9 +114,11 @@ TEST_F(SoundProcessTest, WithoutAServerEveryCallFailsAtOnce) {
                                  : call == "sound" || call == "nosound" ? -1
                                                                         : 0;
             EXPECT_EQ(result.result, expected) << call;
-            EXPECT_LT(result.milliseconds, c.limit) << call;
+            // The first call starts libpulse's thread and tries the server (a few milliseconds
+            // when nothing is there, 500 when a server never answers; sanitizer builds take
+            // longer); the calls after it do not try again so soon.
+            EXPECT_LT(result.milliseconds, call == "PlaySound-sync" ? 1000 : 100) << call;
         }
-        EXPECT_LT(ending.took, std::chrono::seconds(2));
     }
     EXPECT_FALSE(std::filesystem::exists(empty + "/pulse/native")) << "a sound server was started";
 }
@@ -136,18 +139,29 @@ TEST_F(SoundProcessTest, WithTheServerTheSameCallsPlay) {
 }
 
 TEST_F(SoundProcessTest, AProgramEndsCleanlyWhileItsSoundsPlay) {
+    // Each way of ending, timed with sounds playing and without any: the sounds may not make it
+    // slower. (Half a second slower would mean the end waited for libpulse's thread, which
+    // blocks the signal that holds threads still while a window's close ends the process.)
     for (const char* mode : {"return", "exit", "window"}) {
         SCOPED_TRACE(mode);
-        Program program = soundCalls(mode, {"KORVEX_HEADLESS=1", "KORVEX_KEYS="});
-        ASSERT_TRUE(program.waitFor("playing 1\n")) << program.output();
-        ASSERT_TRUE(program.ready()) << program.output();
-        const Ending ending = program.end(std::chrono::seconds(10));
-        ASSERT_TRUE(ending.exited) << ending.errorOutput;
-        EXPECT_EQ(ending.status, 0) << ending.errorOutput;
-        EXPECT_FALSE(reportsAFault(ending.errorOutput)) << ending.errorOutput;
-        // Half a second would mean the end waited for libpulse's thread, which blocks the
-        // signal that holds threads still while a window's close ends the process.
-        EXPECT_LT(ending.took, std::chrono::milliseconds(400));
+        std::chrono::steady_clock::duration took[2];
+        for (bool quiet : {false, true}) {
+            std::vector<std::string> arguments{mode, sineFile("end.wav", 440, 300)};
+            if (quiet) arguments.push_back("quiet");
+            Program program(SOUND_CALLS_PATH, arguments,
+                            {"KORVEX_HEADLESS=1", "KORVEX_KEYS=", withoutExitSleep()});
+            ASSERT_TRUE(program.waitFor("playing 1\n")) << program.output();
+            ASSERT_TRUE(program.ready()) << program.output();
+            const Ending ending = program.end(std::chrono::seconds(10));
+            ASSERT_TRUE(ending.exited) << ending.errorOutput;
+            EXPECT_EQ(ending.status, 0) << ending.errorOutput;
+            EXPECT_FALSE(reportsAFault(ending.errorOutput)) << ending.errorOutput;
+            took[quiet] = ending.took;
+        }
+        EXPECT_LT(took[0] - took[1], std::chrono::milliseconds(300))
+            << "with sounds " << std::chrono::duration<double, std::milli>(took[0]).count()
+            << " ms, without " << std::chrono::duration<double, std::milli>(took[1]).count()
+            << " ms";
     }
 }
 

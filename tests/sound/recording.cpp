@@ -1,16 +1,16 @@
-// Recording the private server's null sink through libpulse's simple interface, on a thread of
-// its own that reads 10 ms at a time.
+// Recording the private server's null sink with parec, whose output a thread of the tests
+// reads as it comes.
 #include "recording.h"
 
-#include <pulse/error.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 
 namespace sound_test {
 namespace {
-
-constexpr std::size_t kPieceFrames = kRate / 100;
 
 const char* monitorName() {
     return std::getenv("KORVEX_SOUND_MONITOR");
@@ -26,47 +26,67 @@ std::string whyNoServer() {
 }
 
 Recorder::Recorder() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
-    pa_buffer_attr buffer{};
-    buffer.maxlength = std::uint32_t(-1);
-    buffer.fragsize = std::uint32_t(kPieceFrames * 4);
-    int error = 0;
-    stream_ = pa_simple_new(nullptr, "korvex sound tests", PA_STREAM_RECORD, monitorName(),
-                            "recording", &spec, nullptr, &buffer, &error);
-    if (!stream_) {
-        error_ = std::string("cannot record from the sound server: ") + pa_strerror(error);
+    int pipeFds[2];
+    if (!monitorName() || pipe(pipeFds) != 0) {
+        error_ = "no monitor to record from, or no pipe";
+        return;
+    }
+    const std::string device = std::string("--device=") + monitorName();
+    recorder_ = fork();
+    if (recorder_ == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        close(pipeFds[1]);
+        execlp("parec", "parec", device.c_str(), "--raw", "--format=s16le", "--rate=44100",
+               "--channels=2", "--latency-msec=10", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    output_ = pipeFds[0];
+    if (recorder_ < 0) {
+        error_ = "cannot start parec";
         return;
     }
     thread_ = std::thread([this] { run(); });
     while (!started_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (ended_.load()) error_ = "parec recorded nothing: is the monitor there?";
 }
 
 Recorder::~Recorder() {
-    if (thread_.joinable()) stop(0);
+    if (recorder_ > 0) stop(0);
+    if (output_ >= 0) close(output_);
 }
 
+// Reads until parec ends; a sample split between two reads is kept whole.
 void Recorder::run() {
-    std::vector<std::int16_t> piece(kPieceFrames * 2);
-    while (!stopping_.load()) {
-        int error = 0;
-        if (pa_simple_read(stream_, piece.data(), piece.size() * 2, &error) < 0) break;
+    std::vector<char> buffer(4096);
+    std::string pending;
+    for (;;) {
+        const ssize_t got = read(output_, buffer.data(), buffer.size());
+        if (got <= 0) break;
+        pending.append(buffer.data(), std::size_t(got));
+        const std::size_t whole = pending.size() / 4 * 4;
         {
             const std::lock_guard lock(mutex_);
-            samples_.insert(samples_.end(), piece.begin(), piece.end());
+            for (std::size_t i = 0; i < whole; i += 2)
+                samples_.push_back(
+                    std::int16_t(std::uint8_t(pending[i]) | std::uint8_t(pending[i + 1]) << 8));
         }
+        pending.erase(0, whole);
         started_.store(true);
     }
+    ended_.store(true);
     started_.store(true);
 }
 
 Recording Recorder::stop(int milliseconds) {
     Recording recording;
-    if (!stream_) return recording;
+    if (recorder_ <= 0) return recording;
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-    stopping_.store(true);
+    kill(recorder_, SIGTERM);
+    waitpid(recorder_, nullptr, 0);
+    recorder_ = -1;
     thread_.join();
-    pa_simple_free(stream_);
-    stream_ = nullptr;
     const std::lock_guard lock(mutex_);
     recording.samples = std::move(samples_);
     return recording;

@@ -1,10 +1,11 @@
 // What the private sound server's null sink plays, recorded from its monitor source
 // (KORVEX_SOUND_MONITOR) as 16-bit stereo at 44100 frames a second, the sink's own format, so
-// that a 16-bit stereo sound at that rate arrives bit for bit. And what the tests measure in a
-// recording: where the sound is, its pitch, and how it compares with what was played.
+// that a 16-bit stereo sound at that rate arrives bit for bit. The recording is made by parec, a
+// process of its own, so that the tests' process holds no libpulse connection but the library's.
+// And what the tests measure in a recording: where the sound is and its pitch.
 #pragma once
 
-#include <pulse/simple.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -38,7 +39,7 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    bool recording() const { return stream_ != nullptr; }
+    bool recording() const { return error_.empty(); }
     std::string error() const { return error_; }
     // Records `milliseconds` more, then stops and returns everything recorded.
     Recording stop(int milliseconds = 150);
@@ -46,11 +47,12 @@ public:
 private:
     void run();
 
-    pa_simple* stream_ = nullptr;
+    pid_t recorder_ = -1;
+    int output_ = -1;  // parec's standard output
     std::string error_;
     std::thread thread_;
-    std::atomic<bool> stopping_{false};
-    std::atomic<bool> started_{false};
+    std::atomic<bool> started_{false};  // the first samples came, or parec ended
+    std::atomic<bool> ended_{false};
     std::mutex mutex_;
     std::vector<std::int16_t> samples_;
 };
