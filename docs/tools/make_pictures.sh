@@ -11,8 +11,14 @@ if [[ $# -ne 1 ]]; then
 fi
 build=$(cd "$1" && pwd)
 pictures=$(cd "$(dirname "$0")/../pictures" && pwd)
-work=$(mktemp -d)  # the runs' working directory: the images example writes a file there
-trap 'rm -rf "$work"' EXIT
+root=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)  # the runs' working directory: the images and sound examples write files there
+pulse=  # the private sound server's folder, once started
+cleanup() {
+    [[ -n $pulse ]] && "$root/tests/sound/private_pulse.sh" stop "$pulse"
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 # picture NAME PROGRAM KEYS: runs PROGRAM headless, typing KEYS, and writes NAME.png. The
 # snapshot is taken when the keys run out and the program asks for one more, so each script
@@ -31,6 +37,15 @@ picture() {
 for example in shapes charts text animation images; do
     picture "$example" "$build/examples/example_$example" ""
 done
+# The sound example shows whether each sound was heard: a private sound server, as the tests use,
+# hears them, and nothing reaches the speakers.
+pulse=$work/pulse
+"$root/tests/sound/private_pulse.sh" start "$pulse" >/dev/null
+(
+    # shellcheck disable=SC1091
+    . "$pulse/env"
+    picture sound "$build/examples/example_sound" ""
+)
 # The sketch pad: a square spiral, a new colour (a digit, which also stamps a star) for each side.
 directions=(Right Down Left Up)
 spiral=""

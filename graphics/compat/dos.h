@@ -1,6 +1,6 @@
 // Timing and sound calls of DOS-era programs. delay is the library's own (graphics.h); sleep is
-// the C library's (<unistd.h>), whole seconds as classically. The PC speaker calls sound and
-// nosound are accepted and do nothing: the library makes no sound.
+// the C library's (<unistd.h>), whole seconds as classically. The PC speaker's sound and nosound
+// play a tone through the desktop's sound server, and do nothing where there is none.
 #ifndef KORVEX_DOS_H
 #define KORVEX_DOS_H
 
@@ -17,13 +17,14 @@ extern "C" {
 // Suspends the calling thread for that many milliseconds; windows stay responsive meanwhile.
 KORVEX_API void delay(int milliseconds);
 
+// Starts a tone of that frequency in hertz, which plays until nosound; while one plays, changes
+// its frequency. sound(0) is nosound. Returns at once.
+KORVEX_API void sound(unsigned int frequency);
+// Stops the tone. Returns at once.
+KORVEX_API void nosound(void);
+
 #ifdef __cplusplus
 }  // extern "C"
 #endif
-
-// Silent: would start the PC speaker at the frequency in hertz.
-static inline void sound(unsigned int frequency) { (void)frequency; }
-// Silent: would stop the PC speaker.
-static inline void nosound(void) {}
 
 #endif  // KORVEX_DOS_H

@@ -7,6 +7,7 @@
 #define KORVEX_WINDOWS_H
 
 #include "graphics.h"
+#include "mmsystem.h"
 #include "wintypes.h"
 
 #endif  // KORVEX_WINDOWS_H

@@ -102,7 +102,9 @@ TEST(OldPrograms, ConioReadsSingleKeysFromTheTerminalWithoutAWindow) {
     EXPECT_EQ(program.end().status, 0) << program.output();
 }
 
-TEST(OldPrograms, DosDelayAndSleepWaitTheirTimeAndSoundIsSilent) {
+// The tone that sound starts plays beside the delay (tests/sound/ check what it plays); the delay
+// still takes its time and no longer.
+TEST(OldPrograms, DosDelayAndSleepWaitTheirTimeWhileSoundPlays) {
     Program program(oldProgram("dos_timing"));
     std::string line;
     ASSERT_TRUE(program.waitFor("delay ")) << program.output();

@@ -35,6 +35,9 @@ void Sleep(DWORD milliseconds);
 // Lets ExitProcess know when a return from main has begun to end the process; called before
 // the first thread starts.
 void watchForProcessExit();
+// Lets ExitProcess hold the calling thread still although the thread blocks signals (libpulse's
+// own thread blocks them all, and would otherwise keep an ending process waiting for it).
+void acceptProcessExitHold();
 
 // The calling thread's last error. Codes below 0x20000000 are errno values; the layer's own
 // failures (no display, for example) use the codes below.

@@ -4,6 +4,7 @@
 // thread is still drawing with them. A watchdog ends the process outright should the clean-up
 // wait on a lock that a held thread owns.
 #include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -84,6 +85,13 @@ pid_t startWatchdog(int code) {
 void watchForProcessExit() {
     static std::once_flag once;
     std::call_once(once, [] { std::atexit([] { ending.store(true); }); });
+}
+
+void acceptProcessExitHold() {
+    sigset_t hold;
+    sigemptyset(&hold);
+    sigaddset(&hold, holdSignal());
+    pthread_sigmask(SIG_UNBLOCK, &hold, nullptr);
 }
 
 void ExitProcess(UINT exitCode) {

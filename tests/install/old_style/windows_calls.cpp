@@ -1,5 +1,6 @@
-// A program written for Windows: windows.h, GetTickCount for its timing, MessageBox, two windows
-// closed with the classic window numbers, colour values taken apart with the RGB helpers.
+// A program written for Windows: windows.h, GetTickCount for its timing, PlaySound and Beep,
+// MessageBox, two windows closed with the classic window numbers, colour values taken apart with
+// the RGB helpers.
 #include <windows.h>
 #include <graphics.h>
 #include <stdio.h>
@@ -19,6 +20,11 @@ int main() {
     bar(0, 0, 50, 50);
     int seen = getpixel(10, 10);
     printf("orange is %d %d %d\n", RED_VALUE(seen), GREEN_VALUE(seen), BLUE_VALUE(seen));
+
+    // Sound calls answer at once with or without a sound server; these two can never play.
+    printf("missing file plays: %s\n", PlaySound("missing.wav", NULL, SND_FILENAME | SND_ASYNC) ? "yes" : "no");
+    printf("10 Hz beeps: %s\n", Beep(10, 50) ? "yes" : "no");
+    PlaySound(NULL, NULL, 0);
 
     MessageBox(NULL, "Done drawing", "Info", MB_OK);
     closegraph(CURRENT_WINDOW);
