@@ -12,11 +12,6 @@ using namespace platform;
 
 namespace {
 
-// The rectangle a segment between two points touches.
-RECT segmentBox(int x1, int y1, int x2, int y2) {
-    return RefreshBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-}
-
 // The caller's x0, y0, x1, y1, ... as platform points. A negative count or a null array describes
 // no polygon and is refused by the callers before this reads anything.
 std::vector<POINT> pointsOf(int count, const int* coordinates) {
@@ -63,7 +58,7 @@ void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int en
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    RECT touched = segmentBox(x1, y1, x2, y2);
+    RECT touched = RefreshBox(x1, y1, x2, y2);
     {
         ActivePage page;
         if (!page) return;
@@ -83,7 +78,7 @@ void lineto(int x, int y) {
         POINT from;
         GetCurrentPositionEx(page.dc, &from);
         LineTo(page.dc, x, y);
-        touched = segmentBox(from.x, from.y, x, y);
+        touched = RefreshBox(from.x, from.y, x, y);
     }
     RefreshWindow(&touched);
 }
@@ -97,13 +92,11 @@ void linerel(int dx, int dy) {
         GetCurrentPositionEx(page.dc, &from);
         const int x = ClampToInt(0LL + from.x + dx), y = ClampToInt(0LL + from.y + dy);
         LineTo(page.dc, x, y);
-        touched = segmentBox(from.x, from.y, x, y);
+        touched = RefreshBox(from.x, from.y, x, y);
     }
     RefreshWindow(&touched);
 }
 
-// Corners are drawn and refreshed in the order passed: reversed corners give an empty refresh
-// rectangle, as every figure's "+ 1" rule does.
 void rectangle(int left, int top, int right, int bottom) {
     RECT touched = RefreshBox(left, top, right, bottom);
     const POINT sides[5] = {
@@ -191,7 +184,10 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     const int backTop = ClampToInt(0LL + top - dy);
     const int backBottom = ClampToInt(0LL + bottom - dy);
     const int backLeft = ClampToInt(0LL + left + depth);
-    RECT touched = RefreshBox(left, backTop, back, bottom);
+    // Corners in any order and a depth of either sign: the box around every corner drawn.
+    RECT touched = RefreshBox(
+        std::min({left, right, back, backLeft}), std::min({top, bottom, backTop, backBottom}),
+        std::max({left, right, back, backLeft}), std::max({top, bottom, backTop, backBottom}));
     const POINT side[4] = {{right, bottom}, {back, backBottom}, {back, backTop}, {right, top}};
     const POINT lid[3] = {{back, backTop}, {backLeft, backTop}, {left, top}};
     {
