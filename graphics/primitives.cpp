@@ -31,6 +31,16 @@ void withFillColour(const ActivePage& page, Fill fill) {
     SetTextColor(page.dc, converttorgb(page.data->color));
 }
 
+// Paints an area of the page in the background colour. Clearing replaces the pixels whatever
+// the write mode, which is put back for what is drawn next.
+void paintBackground(const ActivePage& page, const RECT& area) {
+    HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
+    const int mode = SetROP2(page.dc, R2_COPYPEN);
+    FillRect(page.dc, &area, brush);
+    SetROP2(page.dc, mode);
+    DeleteObject(brush);
+}
+
 }  // namespace
 
 void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, int& right,
@@ -272,33 +282,31 @@ void clearviewport() {
         ActivePage page;
         if (!page) return;
         const viewporttype& view = page.data->viewport;
-        const RECT area{0, 0, ClampToInt(0LL + view.right - view.left),
-                        ClampToInt(0LL + view.bottom - view.top)};
-        HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
-        FillRect(page.dc, &area, brush);
-        DeleteObject(brush);
+        paintBackground(page, RECT{0, 0, ClampToInt(0LL + view.right - view.left),
+                                   ClampToInt(0LL + view.bottom - view.top)});
     }
     moveto(0, 0);
     RefreshWindow(nullptr);
 }
 
-// Paints the whole page whatever the viewport: clipping is switched off for the fill and the
-// page's own clip region put back afterwards; the viewport settings stay as they were.
+// Paints the whole page whatever the viewport: clipping is switched off and the origin put at
+// the window's corner for the fill, and the page's own clip region and origin put back
+// afterwards; the viewport settings stay as they were.
 void cleardevice() {
     {
         ActivePage page;
         if (!page) return;
-        POINT corner{0, 0};
-        DPtoLP(page.dc, &corner, 1);
         HRGN clip = CreateRectRgn(0, 0, 5, 5);
         // 1 means the page has a clip region, copied into `clip`; 0 none, -1 a failure (then
         // `clip` holds nothing worth putting back).
         const bool clipped = GetClipRgn(page.dc, clip) == 1;
         if (clipped) SelectClipRgn(page.dc, nullptr);
-        const RECT area{corner.x, corner.y, page.data->width, page.data->height};
-        HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
-        FillRect(page.dc, &area, brush);
-        DeleteObject(brush);
+        POINT origin;
+        SetViewportOrgEx(page.dc, 0, 0, &origin);
+        paintBackground(page, RECT{0, 0, page.data->width, page.data->height});
+        SetViewportOrgEx(page.dc, origin.x, origin.y, nullptr);
+        POINT corner{0, 0};
+        DPtoLP(page.dc, &corner, 1);
         MoveToEx(page.dc, corner.x, corner.y, nullptr);
         if (clipped) SelectClipRgn(page.dc, clip);
         DeleteObject(clip);
