@@ -111,7 +111,8 @@ private:
     std::string display_;
 };
 
-TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusZeroAndSaysWhy) {
+// Losing the server is an error: status 1, as for every error that ends a program.
+TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusOneAndSaysWhy) {
     PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     Program program(exitPaths("drawing", server.display()));
@@ -120,7 +121,7 @@ TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusZeroAndSaysWhy) {
     server.kill();
     const Ending ending = program.end();
     EXPECT_TRUE(ending.exited) << ending.errorOutput;
-    EXPECT_EQ(ending.status, 0) << ending.errorOutput;
+    EXPECT_EQ(ending.status, 1) << ending.errorOutput;
     EXPECT_NE(ending.errorOutput.find("the X server connection was lost"), std::string::npos)
         << ending.errorOutput;
     EXPECT_FALSE(reportsAFault(ending.errorOutput)) << ending.errorOutput;

@@ -2,7 +2,7 @@
 // one error handler and one connection-loss handler per process; they are installed once, before
 // the first connection, and serve every thread: protocol errors are either collected by the
 // calling thread's ErrorTrap or reported on standard error, and a lost connection ends the
-// process with status 0 rather than leaving a window thread blocked forever.
+// process with status 1 rather than leaving a window thread blocked forever.
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -23,7 +23,7 @@ int onConnectionLost(Display*) {
         std::fputs("Korvex: the X server connection was lost; ending.\n", stderr);
         std::fflush(stderr);
     }
-    ExitProcess(0);
+    ExitProcess(1);  // an error: the program did not end as it meant to
 }
 
 }  // namespace
