@@ -25,6 +25,9 @@ TEST_F(DrawingFilled, BarPaintsRightAndBottomExclusiveAndRepaintsInclusive) {
         }
     }
     EXPECT_EQ(painted, 100);
+    cleardevice();
+    bar(20, 20, 10, 10);  // corners the other way round paint nothing
+    EXPECT_EQ(inkedPixels(), 0);
 }
 
 TEST_F(DrawingFilled, Bar3dDrawsTheFaceThenTheSideAndTopInThePen) {
