@@ -7,10 +7,12 @@
 // A loaded server may refuse a new connection for a moment, and one still starting is not there
 // yet; such a failure is tried again for about a second before it is reported, and the report
 // says which display could not be reached and why.
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -36,7 +38,7 @@ int onConnectionLost(Display*) {
 }
 
 // The waits between attempts to connect: short at first, 0.9 seconds in all.
-using std::chrono_literals::operator""ms;
+using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kRetryWaits[] = {50ms, 100ms, 200ms, 250ms, 300ms};
 
 // The failures that may pass: the server busy, resetting the connection, or not listening yet.
