@@ -21,7 +21,12 @@ PageCopy::PageCopy(HDC page, const CaptureRegion& region)
     bitmap_ = CreateCompatibleBitmap(page, width_, height_);
     if (!memory_ || !bitmap_) return;
     kept_ = SelectObject(memory_, bitmap_);
+    // The region is in window pixels, so the page is read with its origin at the window's
+    // corner for the copy (the caller holds the drawing lock), not at the viewport's.
+    POINT origin;
+    SetViewportOrgEx(page, 0, 0, &origin);
     BitBlt(memory_, 0, 0, width_, height_, page, region.left, region.top, SRCCOPY);
+    SetViewportOrgEx(page, origin.x, origin.y, nullptr);
 }
 
 PageCopy::~PageCopy() {

@@ -12,7 +12,8 @@ struct CaptureRegion {
 CaptureRegion clampToWindow(CaptureRegion region, int width, int height);
 
 // A bitmap of |right - left| + 1 by |bottom - top| + 1 pixels holding the page's pixels from the
-// region's top-left corner, selected into a memory device context. Made while the caller holds
+// region's top-left corner (window pixels, whatever the viewport), selected into a memory device
+// context. Made while the caller holds
 // the drawing lock; it may be destroyed after the lock is released.
 class PageCopy {
 public:

@@ -112,6 +112,7 @@ int graphresult() {
     return code;
 }
 
+// Every code gets a text in static storage, so that printing the answer is always safe.
 const char* grapherrormsg(int code) {
     // Indexed by the negated code; the spelling of -9's text is part of the interface.
     static const char* const kMessages[16] = {
@@ -132,5 +133,7 @@ const char* grapherrormsg(int code) {
         "Invalid font number",
         "Invalid device number",
     };
-    return code <= 0 && code >= -15 ? kMessages[-code] : nullptr;
+    if (code <= 0 && code >= -15) return kMessages[-code];
+    if (code == grInvalidVersion) return "Invalid File Version Number";
+    return "Unknown error";
 }

@@ -16,8 +16,9 @@ bool BGI__HasCurrentWindow() {
 WindowData* BGI__GetWindowDataPtr(HWND hwnd) {
     if (hwnd) return reinterpret_cast<WindowData*>(GetWindowLongPtrA(hwnd, GWL_USERDATA));
     if (!BGI__HasCurrentWindow()) {
+        // An error ends the program with status 1, so that a shell or a makefile sees it fail.
         showerrorbox("Drawing operation was attempted when there was no current window.");
-        std::exit(0);
+        ExitProcess(1);
     }
     return reinterpret_cast<WindowData*>(
         GetWindowLongPtrA(BGI__WindowTable[BGI__CurrentWindow], GWL_USERDATA));

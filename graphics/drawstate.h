@@ -43,8 +43,10 @@ constexpr int ClampToInt(long long value) {
     return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-// The rectangle a figure from (left, top) to (right, bottom) asks to repaint: the corners as
-// passed, right and bottom widened by one so the last column and row are inside.
-inline RECT RefreshBox(int left, int top, int right, int bottom) {
-    return RECT{left, top, ClampToInt(right + 1LL), ClampToInt(bottom + 1LL)};
+// The rectangle a figure with corners (x1, y1) and (x2, y2) asks to repaint: the corners in
+// either order (figures draw the same box whichever way round they are given, and so with
+// negative radii), right and bottom widened by one so the last column and row are inside.
+inline RECT RefreshBox(int x1, int y1, int x2, int y2) {
+    return RECT{std::min(x1, x2), std::min(y1, y2), ClampToInt(std::max(x1, x2) + 1LL),
+                ClampToInt(std::max(y1, y2) + 1LL)};
 }

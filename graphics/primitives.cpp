@@ -12,11 +12,6 @@ using namespace platform;
 
 namespace {
 
-// The rectangle a segment between two points touches.
-RECT segmentBox(int x1, int y1, int x2, int y2) {
-    return RefreshBox(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-}
-
 // The caller's x0, y0, x1, y1, ... as platform points. A negative count or a null array describes
 // no polygon and is refused by the callers before this reads anything.
 std::vector<POINT> pointsOf(int count, const int* coordinates) {
@@ -34,6 +29,16 @@ void withFillColour(const ActivePage& page, Fill fill) {
     SetTextColor(page.dc, converttorgb(page.data->fillSettings.color));
     fill();
     SetTextColor(page.dc, converttorgb(page.data->color));
+}
+
+// Paints an area of the page in the background colour. Clearing replaces the pixels whatever
+// the write mode, which is put back for what is drawn next.
+void paintBackground(const ActivePage& page, const RECT& area) {
+    HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
+    const int mode = SetROP2(page.dc, R2_COPYPEN);
+    FillRect(page.dc, &area, brush);
+    SetROP2(page.dc, mode);
+    DeleteObject(brush);
 }
 
 }  // namespace
@@ -63,7 +68,7 @@ void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int en
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    RECT touched = segmentBox(x1, y1, x2, y2);
+    RECT touched = RefreshBox(x1, y1, x2, y2);
     {
         ActivePage page;
         if (!page) return;
@@ -83,7 +88,7 @@ void lineto(int x, int y) {
         POINT from;
         GetCurrentPositionEx(page.dc, &from);
         LineTo(page.dc, x, y);
-        touched = segmentBox(from.x, from.y, x, y);
+        touched = RefreshBox(from.x, from.y, x, y);
     }
     RefreshWindow(&touched);
 }
@@ -97,13 +102,11 @@ void linerel(int dx, int dy) {
         GetCurrentPositionEx(page.dc, &from);
         const int x = ClampToInt(0LL + from.x + dx), y = ClampToInt(0LL + from.y + dy);
         LineTo(page.dc, x, y);
-        touched = segmentBox(from.x, from.y, x, y);
+        touched = RefreshBox(from.x, from.y, x, y);
     }
     RefreshWindow(&touched);
 }
 
-// Corners are drawn and refreshed in the order passed: reversed corners give an empty refresh
-// rectangle, as every figure's "+ 1" rule does.
 void rectangle(int left, int top, int right, int bottom) {
     RECT touched = RefreshBox(left, top, right, bottom);
     const POINT sides[5] = {
@@ -191,7 +194,10 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     const int backTop = ClampToInt(0LL + top - dy);
     const int backBottom = ClampToInt(0LL + bottom - dy);
     const int backLeft = ClampToInt(0LL + left + depth);
-    RECT touched = RefreshBox(left, backTop, back, bottom);
+    // Corners in any order and a depth of either sign: the box around every corner drawn.
+    RECT touched = RefreshBox(
+        std::min({left, right, back, backLeft}), std::min({top, bottom, backTop, backBottom}),
+        std::max({left, right, back, backLeft}), std::max({top, bottom, backTop, backBottom}));
     const POINT side[4] = {{right, bottom}, {back, backBottom}, {back, backTop}, {right, top}};
     const POINT lid[3] = {{back, backTop}, {backLeft, backTop}, {left, top}};
     {
@@ -276,33 +282,31 @@ void clearviewport() {
         ActivePage page;
         if (!page) return;
         const viewporttype& view = page.data->viewport;
-        const RECT area{0, 0, ClampToInt(0LL + view.right - view.left),
-                        ClampToInt(0LL + view.bottom - view.top)};
-        HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
-        FillRect(page.dc, &area, brush);
-        DeleteObject(brush);
+        paintBackground(page, RECT{0, 0, ClampToInt(0LL + view.right - view.left),
+                                   ClampToInt(0LL + view.bottom - view.top)});
     }
     moveto(0, 0);
     RefreshWindow(nullptr);
 }
 
-// Paints the whole page whatever the viewport: clipping is switched off for the fill and the
-// page's own clip region put back afterwards; the viewport settings stay as they were.
+// Paints the whole page whatever the viewport: clipping is switched off and the origin put at
+// the window's corner for the fill, and the page's own clip region and origin put back
+// afterwards; the viewport settings stay as they were.
 void cleardevice() {
     {
         ActivePage page;
         if (!page) return;
-        POINT corner{0, 0};
-        DPtoLP(page.dc, &corner, 1);
         HRGN clip = CreateRectRgn(0, 0, 5, 5);
         // 1 means the page has a clip region, copied into `clip`; 0 none, -1 a failure (then
         // `clip` holds nothing worth putting back).
         const bool clipped = GetClipRgn(page.dc, clip) == 1;
         if (clipped) SelectClipRgn(page.dc, nullptr);
-        const RECT area{corner.x, corner.y, page.data->width, page.data->height};
-        HBRUSH brush = CreateSolidBrush(converttorgb(page.data->bkColor));
-        FillRect(page.dc, &area, brush);
-        DeleteObject(brush);
+        POINT origin;
+        SetViewportOrgEx(page.dc, 0, 0, &origin);
+        paintBackground(page, RECT{0, 0, page.data->width, page.data->height});
+        SetViewportOrgEx(page.dc, origin.x, origin.y, nullptr);
+        POINT corner{0, 0};
+        DPtoLP(page.dc, &corner, 1);
         MoveToEx(page.dc, corner.x, corner.y, nullptr);
         if (clipped) SelectClipRgn(page.dc, clip);
         DeleteObject(clip);

@@ -83,6 +83,17 @@ int main(int argc, char** argv) {
         getch();
         return 3;  // not reached: the close ends the process
     }
+    if (scenario == "open") {
+        // Says when it starts to open its window, draws, and closes it again. Without a window
+        // (no display to be had) the drawing call ends the program.
+        std::printf("opening\n");
+        std::fflush(stdout);
+        initwindow(300, 200, title.c_str());
+        line(0, 0, 100, 100);
+        ready();
+        closegraph();
+        return 0;
+    }
     std::fprintf(stderr, "exit_paths: unknown scenario \"%s\"\n", scenario.c_str());
     return 2;
 }

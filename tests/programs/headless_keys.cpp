@@ -1,6 +1,6 @@
 // A small BGI program for the headless-run tests: it prints, one per line, every code getch (or
 // kbhit and getch) returns, until the keyboard script ends the run. "picture FILE" first draws
-// a known picture and saves it.
+// a known picture, the last part of it inside a viewport, and saves the whole window.
 #include <graphics.h>
 
 #include <cstdio>
@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
     if (scenario == "picture" && argc > 2) {
         setfillstyle(SOLID_FILL, RED);
         bar(10, 10, 50, 40);
+        setviewport(60, 30, 120, 80, 1);
+        setfillstyle(SOLID_FILL, GREEN);
+        bar(0, 0, 20, 20);  // window pixels 60..79, 30..49
         writeimagefile(argv[2], 0, 0, 119, 79);
     }
     std::printf("ready\n");

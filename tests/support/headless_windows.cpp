@@ -36,3 +36,18 @@ std::uint32_t screenPixel(int x, int y) {
     if (dc) BGI__ReleaseKorvexDC();
     return pixel;
 }
+
+int unshownPixels() {
+    int width = 0, height = 0;
+    HDC dc = BGI__GetKorvexDC();
+    WindowData* data = BGI__GetWindowDataPtr();
+    const std::uint32_t* screen = platform::headless::screenPixels(data->window, &width, &height);
+    const platform::Bitmap& page = pageBitmap(data->visiblePage);
+    int differing = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            differing +=
+                screen[std::size_t(y) * std::size_t(width) + std::size_t(x)] != page.row(y)[x];
+    if (dc) BGI__ReleaseKorvexDC();
+    return differing;
+}

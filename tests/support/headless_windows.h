@@ -15,3 +15,6 @@ bool eventually(const std::function<bool()>& condition,
 std::uint32_t pagePixel(int page, int x, int y);
 void setPagePixel(int page, int x, int y, std::uint32_t pixel);
 std::uint32_t screenPixel(int x, int y);
+// How many pixels of the current window's screen differ from its visible page, both read at
+// once under the drawing lock.
+int unshownPixels();

@@ -8,14 +8,45 @@ namespace {
 
 using DrawingDefaults = DrawingTest;
 
-TEST(DrawingErrors, MessagesCoverTheSixteenCodesAndNothingElse) {
-    EXPECT_STREQ(grapherrormsg(grOk), "No error");
-    EXPECT_STREQ(grapherrormsg(grNoInitGraph), "Graphics not installed");
-    EXPECT_STREQ(grapherrormsg(grNoFontMem), "Not enough meory to load font");
-    EXPECT_STREQ(grapherrormsg(grError), "Graphics error");
-    EXPECT_STREQ(grapherrormsg(grInvalidDeviceNum), "Invalid device number");
-    for (int code : {-16, -17, int(grInvalidVersion), 1, INT_MIN, INT_MAX})
-        EXPECT_EQ(grapherrormsg(code), nullptr) << code;
+// Every code has a text that stays valid: the named codes their own (the spelling is part of
+// the interface), any other code one shared text, so printf("%s", grapherrormsg(e)) never
+// receives a null pointer.
+TEST(DrawingErrors, EveryCodeHasAMessage) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {
+        {grOk, "No error"},
+        {grNoInitGraph, "Graphics not installed"},
+        {grNotDetected, "Graphics hardware not detected"},
+        {grFileNotFound, "Device driver not found"},
+        {grInvalidDriver, "Invalid device driver file"},
+        {grNoLoadMem, "Insufficient memory to load driver"},
+        {grNoScanMem, "Out of memory in scan fill"},
+        {grNoFloodMem, "Out of memory in flood fill"},
+        {grFontNotFound, "Font file not found"},
+        {grNoFontMem, "Not enough meory to load font"},
+        {grInvalidMode, "Invalid mode for selected driver"},
+        {grError, "Graphics error"},
+        {grIOerror, "Graphics I/O error"},
+        {grInvalidFont, "Invalid font file"},
+        {grInvalidFontNum, "Invalid font number"},
+        {grInvalidDeviceNum, "Invalid device number"},
+        {grInvalidVersion, "Invalid File Version Number"},
+        {-16, "Unknown error"},
+        {-17, "Unknown error"},
+        {-19, "Unknown error"},
+        {1, "Unknown error"},
+        {100, "Unknown error"},
+        {INT_MIN, "Unknown error"},
+        {INT_MAX, "Unknown error"},
+    };
+    for (const auto& c : cases) {
+        const char* text = grapherrormsg(c.code);
+        ASSERT_NE(text, nullptr) << c.code;
+        EXPECT_STREQ(text, c.text) << c.code;
+        EXPECT_EQ(grapherrormsg(c.code), text) << c.code;  // static: the same pointer each time
+    }
 }
 
 TEST(DrawingModes, TheFixedAnswersNeedNoWindow) {

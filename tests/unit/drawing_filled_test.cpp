@@ -25,6 +25,9 @@ TEST_F(DrawingFilled, BarPaintsRightAndBottomExclusiveAndRepaintsInclusive) {
         }
     }
     EXPECT_EQ(painted, 100);
+    cleardevice();
+    bar(20, 20, 10, 10);  // corners the other way round paint nothing
+    EXPECT_EQ(inkedPixels(), 0);
 }
 
 TEST_F(DrawingFilled, Bar3dDrawsTheFaceThenTheSideAndTopInThePen) {
@@ -182,6 +185,59 @@ TEST_F(DrawingFilled, CleardevicePaintsThePageAndKeepsTheViewportClip) {
     getviewsettings(&view);
     EXPECT_EQ(view.left, 10);
     EXPECT_EQ(view.clip, 1);
+}
+
+// A cleared area is exactly the background colour, whatever the write mode and wherever the
+// viewport lies; the write mode stays as it was for what is drawn next.
+TEST_F(DrawingFilled, ClearingPaintsTheBackgroundWhateverTheWriteModeAndViewport) {
+    const struct Case {
+        const char* name;
+        std::function<void()> clear;
+        viewporttype view;
+        int left, top, right, bottom;  // the cleared window pixels, right and bottom exclusive
+        std::uint32_t background;
+    } cases[] = {
+        {"cleardevice", cleardevice, {10, 20, 110, 220, 1}, 0, 0, kWidth, kHeight, 0x000080},
+        {"cleardevice, viewport above and left of the page",
+         cleardevice,
+         {-10, -20, 100, 100, 0},
+         0,
+         0,
+         kWidth,
+         kHeight,
+         0x000080},
+        {"clearviewport", clearviewport, {10, 20, 110, 220, 1}, 10, 20, 110, 220, 0x000080},
+        {"setgraphmode",
+         [] { setgraphmode(VGAHI); },
+         {10, 20, 110, 220, 1},
+         0,
+         0,
+         kWidth,
+         kHeight,
+         0x000000},
+    };
+    auto pattern = [](int x, int y, int) { return std::uint32_t(x * 0x010203 + y * 0x050001); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphdefaults();
+        paintPage(0, pattern);
+        setbkcolor(BLUE);
+        setviewport(c.view.left, c.view.top, c.view.right, c.view.bottom, c.view.clip);
+        setwritemode(XOR_PUT);
+        c.clear();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool cleared = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+                wrong += at(x, y) != (cleared ? c.background : pattern(x, y, 0));
+            }
+        EXPECT_EQ(wrong, 0);
+        viewporttype view{};
+        getviewsettings(&view);
+        line(20, 30, 40, 30);  // still combined with the page
+        EXPECT_EQ(at(view.left + 30, view.top + 30), c.background ^ kWhite);
+        setwritemode(COPY_PUT);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Outline primitives: the pixels each draws with a one-pixel pen, the rectangle each repaints,
 // the current position they keep or move, and the radial points of arcs.
 #include <deque>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -80,10 +81,73 @@ TEST_F(DrawingOutlines, RectangleDrawsFourSidesAndRepaintsCornersAsPassed) {
     }
     EXPECT_EQ(inked, 2 * 41 + 2 * 19);
 
-    rectangle(100, 100, 50, 50);  // reversed corners: drawn all the same, an empty repaint
-    EXPECT_EQ(takeRepaints(), std::vector<std::string>{"(100, 100, 51, 51)"});
+    rectangle(100, 100, 50, 50);  // reversed corners: drawn and repainted all the same
+    EXPECT_EQ(takeRepaints(), std::vector<std::string>{"(50, 50, 101, 101)"});
     EXPECT_EQ(at(50, 50), kWhite);
     EXPECT_EQ(at(100, 100), kWhite);
+}
+
+// Corners in any order and radii of either sign: the screen shows every pixel a call drew.
+TEST_F(DrawingOutlines, WhatACallDrawsReachesTheScreenWhateverTheOrderOfItsCorners) {
+    const int crossing[] = {300, 200, 100, 50, 20, 220, 300, 200};
+    const struct Case {
+        const char* name;
+        std::function<void()> draw;
+    } cases[] = {
+        {"rectangle right to left, bottom to top", [] { rectangle(300, 200, 100, 50); }},
+        {"rectangle right to left", [] { rectangle(300, 50, 100, 200); }},
+        {"rectangle bottom to top", [] { rectangle(100, 200, 300, 50); }},
+        {"rectangle, wide pen",
+         [] {
+             setlinestyle(SOLID_LINE, 0, 5);
+             rectangle(300, 200, 100, 50);
+         }},
+        {"rectangle in a viewport",
+         [] {
+             setviewport(40, 30, 310, 230, 1);
+             rectangle(200, 150, 20, 10);
+         }},
+        {"bar3d right to left, bottom to top", [] { bar3d(250, 200, 100, 80, 20, 1); }},
+        {"bar3d negative depth", [] { bar3d(100, 80, 250, 200, -20, 1); }},
+        {"bar3d both", [] { bar3d(250, 200, 100, 80, -30, 1); }},
+        {"circle", [] { circle(160, 120, -60); }},
+        {"arc", [] { arc(160, 120, 0, 270, -60); }},
+        {"ellipse", [] { ellipse(160, 120, 0, 360, -90, -40); }},
+        {"ellipse, one radius negative", [] { ellipse(160, 120, 45, 300, 90, -40); }},
+        {"fillellipse", [] { fillellipse(160, 120, -90, -40); }},
+        {"pieslice", [] { pieslice(160, 120, 30, 300, -60); }},
+        {"sector", [] { sector(160, 120, 30, 300, -90, 40); }},
+        {"drawpoly", [&] { drawpoly(4, crossing); }},
+        {"fillpoly", [&] { fillpoly(4, crossing); }},
+        {"line", [] { line(300, 200, 100, 50); }},
+        {"putimage of a getimage taken right to left",
+         [] {
+             bar(10, 10, 60, 40);
+             std::vector<unsigned char> image(imagesize(60, 40, 10, 10));
+             getimage(60, 40, 10, 10, image.data());
+             putimage(200, 150, image.data(), COPY_PUT);
+         }},
+        {"text", [] { outtextxy(300, 200, "Korvex"); }},
+    };
+    // A pixel in the corner, which no case draws on, repainted on its own: once the screen
+    // shows it, every repaint asked for before it has been made.
+    auto markAndWait = [](int colour) {
+        graphdefaults();
+        putpixel(kWidth - 1, kHeight - 1, colour);
+        const std::uint32_t shown = colour == YELLOW ? 0xFFFF00 : 0x80FF80;
+        return eventually([&] { return screenPixel(kWidth - 1, kHeight - 1) == shown; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphdefaults();
+        cleardevice();
+        ASSERT_TRUE(markAndWait(YELLOW));
+        ASSERT_EQ(unshownPixels(), 0);
+        c.draw();
+        EXPECT_GT(inkedPixels(), 1);
+        ASSERT_TRUE(markAndWait(LIGHTGREEN));
+        EXPECT_EQ(unshownPixels(), 0);
+    }
 }
 
 TEST_F(DrawingOutlines, DrawpolyIsOpenKeepsThePositionAndRepaintsTheWholeWindow) {

@@ -1,5 +1,6 @@
 // Line styles and pens: the user pattern's dash arrays, the pen every page receives, the pixels
 // a dashed line leaves, and the write mode of the active page.
+#include <string>
 #include <vector>
 
 #include "drawing_fixture.h"
@@ -107,6 +108,46 @@ TEST_F(DrawingPens, AUserPatternLineRepeatsItsSixteenBits) {
     for (int x = 0; x < 64; ++x) drawn += at(x, 5) ? '#' : '.';
     EXPECT_EQ(drawn, std::string(4, '#').append(4, '.').append(4, '#').append(4, '.') +
                          "####....####....####....####....####....####....");
+}
+
+// The runs the built-in styles draw, as docs/drawing.md gives them: pixels from one before the
+// start of a line from 10 to 300, across and down. A thick line's square caps lengthen each dash
+// by half the width at either end, which leaves its gaps short.
+TEST_F(DrawingPens, TheBuiltInStylesDrawTheseRuns) {
+    auto repeat = [](const std::string& unit, std::size_t length) {
+        std::string runs;
+        while (runs.size() < length) runs += unit;
+        return runs.substr(0, length);
+    };
+    const struct Case {
+        int style, thickness;
+        std::string drawn;
+    } cases[] = {
+        {DOTTED_LINE, 1, "." + repeat("####...", 40)},
+        {CENTER_LINE, 1, "." + repeat("####...########...", 40)},
+        {DASHED_LINE, 1, "." + repeat("########...", 40)},
+        {DOTTED_LINE, 3, repeat("######.", 41)},
+        {CENTER_LINE, 3, repeat("######.##########.", 41)},
+        {DASHED_LINE, 3, repeat("##########.", 41)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << ", thickness " << c.thickness);
+        setlinestyle(c.style, 0, c.thickness);
+        for (const bool across : {true, false}) {
+            cleardevice();
+            if (across)
+                line(10, 100, 300, 100);
+            else
+                line(100, 10, 100, 300);
+            // Every row (or column) of the pen's width shows the same runs.
+            for (int side = -(c.thickness / 2); side <= c.thickness / 2; ++side) {
+                std::string drawn;
+                for (int along = 9; along < 50; ++along)
+                    drawn += (across ? at(along, 100 + side) : at(100 + side, along)) ? '#' : '.';
+                EXPECT_EQ(drawn, c.drawn) << (across ? "across" : "down") << ", side " << side;
+            }
+        }
+    }
 }
 
 TEST_F(DrawingPens, ExclusiveOrTwiceRestoresOnlyOnTheActivePage) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program.h"
@@ -60,21 +61,36 @@ TEST(HeadlessRun, ABadScriptIsReportedAndTypesNothing) {
         << ending.errorOutput;
 }
 
+std::vector<unsigned char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// Checks that `path` is the picture the "picture" scenario draws: a 24-bit bitmap of the whole
+// 120 x 80 window, the red bar at window pixel (20, 20), the green one drawn in a viewport at
+// window pixel (65, 35) and black around them.
+void expectTheWholePicture(const std::string& path) {
+    const std::vector<unsigned char> bytes = fileBytes(path);
+    ASSERT_EQ(bytes.size(), 54u + 80u * 360u);
+    // Blue, green, red of a window pixel; rows are stored bottom-up.
+    auto pixel = [&](int x, int y) {
+        const std::size_t at = 54 + std::size_t(79 - y) * 360 + std::size_t(x) * 3;
+        return std::uint32_t(bytes[at + 2]) << 16 | bytes[at + 1] << 8 | bytes[at];
+    };
+    EXPECT_EQ(pixel(20, 20), 0x800000u);  // RED
+    EXPECT_EQ(pixel(65, 35), 0x008000u);  // GREEN
+    EXPECT_EQ(pixel(79, 49), 0x008000u);
+    for (auto [x, y] : {std::pair{0, 79}, {55, 20}, {80, 35}, {65, 50}, {119, 79}})
+        EXPECT_EQ(pixel(x, y), 0u) << x << ", " << y;
+}
+
 TEST(HeadlessRun, PicturesAreSavedWithoutADisplay) {
     char folder[] = "/tmp/korvex-headless-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string file = std::string(folder) + "/picture.bmp";
     const Ending ending = runHeadless("", {"picture", file});
     EXPECT_EQ(ending.status, 0) << ending.errorOutput;
-    // A 24-bit bitmap of 120 x 80: the red bar's pixel at (20, 20), rows stored bottom-up.
-    std::ifstream in(file, std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), {});
-    ASSERT_EQ(bytes.size(), 54u + 80u * 360u);
-    const std::size_t at = 54 + std::size_t(79 - 20) * 360 + 20 * 3;
-    EXPECT_GE(bytes[at + 2], 0x80);  // blue, green, red: RED is red alone
-    EXPECT_EQ(bytes[at + 1], 0);
-    EXPECT_EQ(bytes[at], 0);
-    EXPECT_EQ(bytes[54], 0);  // the bottom-left corner stays black
+    expectTheWholePicture(file);
     std::filesystem::remove_all(folder);
 }
 
@@ -89,12 +105,8 @@ TEST(HeadlessRun, TheSnapshotHoldsThePictureAsTheKeysRunOut) {
     const Ending ending = program.end();
     EXPECT_EQ(ending.status, 0) << ending.errorOutput;
     EXPECT_EQ(ending.output, "107\n");
-    auto bytes = [](const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        return std::vector<char>((std::istreambuf_iterator<char>(in)), {});
-    };
-    EXPECT_FALSE(bytes(snapshot).empty());
-    EXPECT_EQ(bytes(snapshot), bytes(saved));  // the same page, the same whole-window region
+    expectTheWholePicture(snapshot);  // window pixels, whatever the program's viewport
+    EXPECT_EQ(fileBytes(snapshot), fileBytes(saved));
     std::filesystem::remove_all(folder);
 }
 

@@ -64,14 +64,20 @@ TEST_F(WriteImageFile, RegionsAreClampedAndCapturedFromTheirLeftTopCorner) {
         {"the whole window and one column and row past it", 0, 0, INT_MAX, INT_MAX, 321, 241, 0,
          0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = files / "region.bmp";
-        writeimagefile(path.c_str(), c.left, c.top, c.right, c.bottom);
-        const Picture picture = loadBitmapFile(path);
-        ASSERT_EQ(picture.width, c.width);
-        ASSERT_EQ(picture.height, c.height);
-        expectCapture(picture, c.fromX, c.fromY);
+    // The rectangle is in window pixels whatever the viewport: none, or one that clips and moves
+    // the origin.
+    const viewporttype viewports[] = {{0, 0, kWidth, kHeight, 0}, {40, 30, 200, 150, 1}};
+    for (const viewporttype& view : viewports) {
+        setviewport(view.left, view.top, view.right, view.bottom, view.clip);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (view.left ? ", in a viewport" : ""));
+            const std::string path = files / "region.bmp";
+            writeimagefile(path.c_str(), c.left, c.top, c.right, c.bottom);
+            const Picture picture = loadBitmapFile(path);
+            ASSERT_EQ(picture.width, c.width);
+            ASSERT_EQ(picture.height, c.height);
+            expectCapture(picture, c.fromX, c.fromY);
+        }
     }
 }
 
@@ -183,6 +189,7 @@ TEST_F(WriteImageFile, ACancelledDialogWritesNothing) {
 // The window menu's "Save image as..." saves this window's visible page, whatever is active,
 // one column and one row larger than the page.
 TEST_F(WriteImageFile, TheMenuCommandSavesTheVisiblePage) {
+    setviewport(40, 30, 200, 150, 1);  // plays no part
     paintPage(1);
     setactivepage(1);
     setvisualpage(0);

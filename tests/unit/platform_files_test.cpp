@@ -1,6 +1,7 @@
 // Movable memory blocks, streams over them, files and the cursor calls: lock counts and the
 // no-move rule, zeroed growth, refusal of freed and foreign handles, whole transfers, the file
-// dispositions, 32-bit positions and sizes, and renames that replace or refuse their target.
+// dispositions, 32-bit positions and sizes, renames that replace or refuse their target, and the
+// texts of the last error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/memory/stream.h"
 #include "platform/user/user.h"
@@ -322,6 +324,33 @@ TEST(PlatformCursor, SetCursorHandsBackTheOneItReplaces) {
     auto* wait = reinterpret_cast<HCURSOR>(0x10);
     HCURSOR before = SetCursor(wait);
     EXPECT_EQ(SetCursor(before), wait);
+}
+
+// The text of an error code; what FormatMessageA allocates is freed here.
+std::string errorText(DWORD code) {
+    char* text = nullptr;
+    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code, 0,
+                   reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string copy = text ? text : "";
+    LocalFree(text);
+    return copy;
+}
+
+// A sentence given with an error is that error's text while it is the thread's last error, and
+// only then: a later error, even of the same code, has the code's own text again.
+TEST(PlatformErrors, ASentenceGivenWithAnErrorLastsAsLongAsTheError) {
+    const std::string ownText = errorText(ERROR_DISPLAY_UNAVAILABLE);
+    SetLastErrorText(ERROR_DISPLAY_UNAVAILABLE,
+                     "Cannot open the X display :7: Connection refused.");
+    EXPECT_EQ(errorText(ERROR_DISPLAY_UNAVAILABLE),
+              "Cannot open the X display :7: Connection refused.\n");
+    EXPECT_EQ(errorText(ERROR_FILE_NOT_FOUND), "No such file or directory\n");
+    std::string elsewhere;
+    std::thread([&] { elsewhere = errorText(ERROR_DISPLAY_UNAVAILABLE); }).join();
+    EXPECT_EQ(elsewhere, ownText);  // each thread has its own last error
+    SetLastError(ERROR_DISPLAY_UNAVAILABLE);
+    EXPECT_EQ(errorText(ERROR_DISPLAY_UNAVAILABLE), ownText);
+    EXPECT_EQ(ownText, "Cannot open the X display.\n");
 }
 
 }  // namespace

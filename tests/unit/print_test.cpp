@@ -138,7 +138,9 @@ TEST_F(PrintImage, TheTitleLineAndWhereThePictureStarts) {
 }
 
 // Each printed pixel is a square of the page's pixel: the visible page's, or the active one's.
+// The rectangle is in window pixels, whatever the viewport.
 TEST_F(PrintImage, ThePictureHoldsTheChosenPagesPixels) {
+    setviewport(30, 20, 200, 150, 1);
     paintPage(1);
     setactivepage(1);
     setvisualpage(0);

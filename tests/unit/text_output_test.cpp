@@ -311,7 +311,7 @@ TEST(TextWithoutWindow, GettextsettingsWithNullReturnsAndTheOthersEndTheProgram)
     for (const auto& body : ending) {
         const ChildResult child = runInChild(body);
         EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.status, 1);  // an error
         EXPECT_NE(child.errorOutput.find(kNoWindow), std::string::npos) << child.errorOutput;
     }
 }

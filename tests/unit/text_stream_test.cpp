@@ -167,7 +167,7 @@ TEST(TextStreamWithoutWindow, DrawingAStreamEndsTheProgram) {
             body();
         });
         EXPECT_TRUE(child.exited) << child.errorOutput;
-        EXPECT_EQ(child.status, 0) << child.errorOutput;
+        EXPECT_EQ(child.status, 1) << child.errorOutput;  // an error
         EXPECT_NE(child.errorOutput.find("no current window"), std::string::npos)
             << child.errorOutput;
     }

@@ -38,7 +38,8 @@ bool sameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
-TEST(NoCurrentWindow, DrawingEndsTheProgramWithStatusZeroAndTheMessage) {
+// An error: the program ends with status 1, so that shells and makefiles see the failure.
+TEST(NoCurrentWindow, DrawingEndsTheProgramWithStatusOneAndTheMessage) {
     const std::function<void()> cases[] = {
         [] { getch(); },                                   // before any window
         [] { getmaxx(); },
@@ -48,7 +49,7 @@ TEST(NoCurrentWindow, DrawingEndsTheProgramWithStatusZeroAndTheMessage) {
     for (const auto& body : cases) {
         const ChildResult child = runInChild(body);
         EXPECT_TRUE(child.exited);
-        EXPECT_EQ(child.status, 0);
+        EXPECT_EQ(child.status, 1);
         EXPECT_NE(child.errorOutput.find(kNoWindow), std::string::npos) << child.errorOutput;
     }
 }

@@ -73,21 +73,25 @@ TEST(ExitPaths, ClosingTheWindowEndsTheProgramWithStatusZeroWhateverItIsDoing) {
     }
 }
 
-// A private X server for one test, started on a display number of its own choosing.
+// A display number that no server uses and none is starting on (neither its socket nor its lock
+// file is there), well above the numbers -displayfd hands out.
+int unusedDisplayNumber() {
+    for (int number = 400 + getpid() % 400;; ++number) {
+        const std::string n = std::to_string(number);
+        if (access(("/tmp/.X11-unix/X" + n).c_str(), F_OK) != 0 &&
+            access(("/tmp/.X" + n + "-lock").c_str(), F_OK) != 0)
+            return number;
+    }
+}
+
+// A private X server for one test, started on a display number of its own choosing (waiting
+// until it serves), or on the number given (returning at once, while it starts).
 class PrivateXServer {
 public:
     PrivateXServer() {
         int fds[2];
         if (pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const int devnull = open("/dev/null", O_WRONLY);
-            dup2(devnull, STDERR_FILENO);
-            const std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                   "-nolisten", "tcp", nullptr);
-            _exit(127);
-        }
+        start({"-displayfd", std::to_string(fds[1])});
         close(fds[1]);
         std::string number;
         char c;
@@ -96,22 +100,51 @@ public:
         close(fds[0]);
         if (!number.empty()) display_ = ":" + number;
     }
-    ~PrivateXServer() { kill(); }
+    explicit PrivateXServer(int number) : display_(":" + std::to_string(number)) {
+        start({display_});
+    }
+    ~PrivateXServer() { kill(SIGTERM); }
 
     const std::string& display() const { return display_; }
-    void kill() {
+    // Ends the server; with SIGKILL it cannot remove its socket and lock file, so they are
+    // removed for it.
+    void kill(int signal = SIGKILL) {
         if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
+        ::kill(pid_, signal);
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
+        if (signal == SIGKILL && !display_.empty()) {
+            unlink(("/tmp/.X11-unix/X" + display_.substr(1)).c_str());
+            unlink(("/tmp/.X" + display_.substr(1) + "-lock").c_str());
+        }
     }
 
 private:
+    void start(const std::vector<std::string>& where) {
+        pid_ = fork();
+        if (pid_ != 0) return;
+        const int devnull = open("/dev/null", O_WRONLY);
+        dup2(devnull, STDERR_FILENO);
+        std::vector<std::string> arguments{"Xvfb"};
+        arguments.insert(arguments.end(), where.begin(), where.end());
+        for (const char* argument : {"-screen", "0", "640x480x24", "-nolisten", "tcp"})
+            arguments.push_back(argument);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+
     pid_t pid_ = -1;
     std::string display_;
 };
 
-TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusZeroAndSaysWhy) {
+constexpr const char* kNoWindow =
+    "Drawing operation was attempted when there was no current window.";
+
+// Losing the server is an error: status 1, as for every error that ends a program.
+TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusOneAndSaysWhy) {
     PrivateXServer server;
     ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
     Program program(exitPaths("drawing", server.display()));
@@ -120,10 +153,58 @@ TEST(ExitPaths, LosingTheXServerEndsTheProgramWithStatusZeroAndSaysWhy) {
     server.kill();
     const Ending ending = program.end();
     EXPECT_TRUE(ending.exited) << ending.errorOutput;
-    EXPECT_EQ(ending.status, 0) << ending.errorOutput;
+    EXPECT_EQ(ending.status, 1) << ending.errorOutput;
     EXPECT_NE(ending.errorOutput.find("the X server connection was lost"), std::string::npos)
         << ending.errorOutput;
     EXPECT_FALSE(reportsAFault(ending.errorOutput)) << ending.errorOutput;
+}
+
+// A window that cannot be opened fails initwindow with the reason on standard error, and the
+// program's next drawing call ends it with status 1. Without a DISPLAY that is told at once; a
+// display where no server listens is named with the system's reason, after about a second of
+// trying again.
+TEST(ExitPaths, AWindowThatCannotBeOpenedSaysWhyAndTheProgramEndsWithStatusOne) {
+    const std::string nowhere = ":" + std::to_string(unusedDisplayNumber());
+    const struct {
+        const char* what;
+        std::string display;
+        std::string reason;
+        double longest;  // seconds, from the start to the end of the program
+    } cases[] = {
+        {"no DISPLAY", "DISPLAY", "Cannot open the X display: DISPLAY is not set.", 0.6},
+        {"an empty DISPLAY", "DISPLAY=", "Cannot open the X display: DISPLAY is not set.", 0.6},
+        {"no server at the display", "DISPLAY=" + nowhere,
+         "Cannot open the X display " + nowhere + ": Connection refused.", 1.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program program(EXIT_PATHS_PATH, {"open"}, {c.display, "KORVEX_HEADLESS"});
+        const Ending ending = program.end();
+        EXPECT_TRUE(ending.exited) << ending.errorOutput;
+        EXPECT_EQ(ending.status, 1) << ending.errorOutput;
+        EXPECT_NE(ending.errorOutput.find(c.reason), std::string::npos) << ending.errorOutput;
+        EXPECT_NE(ending.errorOutput.find(kNoWindow), std::string::npos) << ending.errorOutput;
+        EXPECT_EQ(ending.output, "opening\n");
+        EXPECT_LT(seconds(ending.took), c.longest);
+        EXPECT_FALSE(reportsAFault(ending.errorOutput)) << ending.errorOutput;
+    }
+}
+
+// A server that is not yet there when the program starts to open its window, but comes up a
+// few hundred milliseconds later (as a loaded server refuses a connection for a moment), is
+// reached: the program tries again for about a second. Xvfb takes some 300 ms from its start
+// to serve, so the program's first attempts find nothing.
+TEST(ExitPaths, AServerThatComesUpWhileTheWindowOpensIsReached) {
+    const int number = unusedDisplayNumber();
+    Program program(EXIT_PATHS_PATH, {"open"},
+                    {"DISPLAY=:" + std::to_string(number), "KORVEX_HEADLESS"});
+    ASSERT_TRUE(program.waitFor("opening\n"));
+    PrivateXServer server(number);
+    EXPECT_TRUE(program.ready(5s));
+    const Ending ending = program.end();
+    EXPECT_TRUE(ending.exited) << ending.errorOutput;
+    EXPECT_EQ(ending.status, 0) << ending.errorOutput;
+    EXPECT_EQ(ending.errorOutput.find("Cannot open"), std::string::npos) << ending.errorOutput;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
-// System error texts: errno values through strerror, the layer's own codes from a table.
+// System error texts: errno values through strerror, the layer's own codes from a table, and
+// the sentence a failure gave with its code while that code is still the last error.
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "kernel.h"
+#include "objects.h"
 
 namespace platform {
 namespace {
@@ -11,7 +13,7 @@ namespace {
 const char* ownText(DWORD code) {
     switch (code) {
         case ERROR_DISPLAY_UNAVAILABLE:
-            return "Cannot open the X display: no graphical session is reachable (is DISPLAY set?).";
+            return "Cannot open the X display.";
         case ERROR_DISPLAY_UNSUPPORTED:
             return "The X display has no 24-bit TrueColor visual to draw windows on.";
         case ERROR_CLASS_ALREADY_EXISTS: return "The window class is already registered.";
@@ -32,7 +34,9 @@ DWORD FormatMessageA(DWORD flags, const void*, DWORD messageId, DWORD, char* buf
         return 0;
     }
     std::string text;
-    if (const char* own = ownText(messageId)) {
+    if (const char* told = lastErrorText(messageId)) {
+        text = told;
+    } else if (const char* own = ownText(messageId)) {
         text = own;
     } else if (messageId == ERROR_SUCCESS) {
         text = "The operation completed successfully.";

@@ -43,6 +43,10 @@ void acceptProcessExitHold();
 // failures (no display, for example) use the codes below.
 DWORD GetLastError();
 void SetLastError(DWORD code);
+// Sets the last error together with a sentence that says more than the code's own text can
+// (which display could not be reached, and why). FormatMessageA gives that sentence for the
+// code for as long as it is the calling thread's last error; SetLastError forgets it.
+void SetLastErrorText(DWORD code, const char* text);
 constexpr DWORD ERROR_SUCCESS = 0;
 constexpr DWORD ERROR_DISPLAY_UNAVAILABLE = 0x20000001;
 constexpr DWORD ERROR_DISPLAY_UNSUPPORTED = 0x20000002;

@@ -1,8 +1,9 @@
-// Events, mutexes, the waits on them and handle lifetime.
+// Events, mutexes, the waits on them, handle lifetime and the last error.
 #include "objects.h"
 
 #include <chrono>
 #include <condition_variable>
+#include <string>
 #include <thread>
 
 namespace platform {
@@ -32,6 +33,7 @@ public:
 };
 
 thread_local DWORD lastError = ERROR_SUCCESS;
+thread_local std::string lastErrorSentence;
 
 // Identifies the calling thread by the address of a per-thread byte: never 0 or 1.
 thread_local char threadTag;
@@ -167,6 +169,14 @@ DWORD GetLastError() {
 }
 void SetLastError(DWORD code) {
     lastError = code;
+    lastErrorSentence.clear();
+}
+void SetLastErrorText(DWORD code, const char* text) {
+    lastError = code;
+    lastErrorSentence = text ? text : "";
+}
+const char* lastErrorText(DWORD code) {
+    return code == lastError && !lastErrorSentence.empty() ? lastErrorSentence.c_str() : nullptr;
 }
 
 HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, const char*) {

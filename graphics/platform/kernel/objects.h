@@ -32,4 +32,8 @@ private:
 std::mutex& waitLock();
 void wakeWaiters();
 
+// The sentence given with SetLastErrorText, when `code` is still the calling thread's last
+// error; null otherwise.
+const char* lastErrorText(DWORD code);
+
 }  // namespace platform

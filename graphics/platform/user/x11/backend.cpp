@@ -12,10 +12,7 @@ namespace platform {
 
 std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue&) {
     Display* display = x11::openDisplay();
-    if (!display) {
-        SetLastError(ERROR_DISPLAY_UNAVAILABLE);
-        return nullptr;
-    }
+    if (!display) return nullptr;  // the last error says why
     x11::VisualChoice visual;
     if (!x11::chooseVisual(display, &visual)) {
         XCloseDisplay(display);

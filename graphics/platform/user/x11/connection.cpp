@@ -2,10 +2,21 @@
 // one error handler and one connection-loss handler per process; they are installed once, before
 // the first connection, and serve every thread: protocol errors are either collected by the
 // calling thread's ErrorTrap or reported on standard error, and a lost connection ends the
-// process with status 0 rather than leaving a window thread blocked forever.
+// process with status 1 rather than leaving a window thread blocked forever.
+//
+// A loaded server may refuse a new connection for a moment, and one still starting is not there
+// yet; such a failure is tried again for about a second before it is reported, and the report
+// says which display could not be reached and why.
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <iterator>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "../../kernel/kernel.h"
 #include "x11.h"
@@ -23,7 +34,30 @@ int onConnectionLost(Display*) {
         std::fputs("Korvex: the X server connection was lost; ending.\n", stderr);
         std::fflush(stderr);
     }
-    ExitProcess(0);
+    ExitProcess(1);  // an error: the program did not end as it meant to
+}
+
+// The waits between attempts to connect: short at first, 0.9 seconds in all.
+using namespace std::chrono_literals;
+constexpr std::chrono::milliseconds kRetryWaits[] = {50ms, 100ms, 200ms, 250ms, 300ms};
+
+// The failures that may pass: the server busy, resetting the connection, or not listening yet.
+bool mayPass(int error) {
+    switch (error) {
+        case EAGAIN:
+        case EINTR:
+        case ECONNREFUSED:
+        case ECONNRESET:
+        case ENOENT:
+        case ETIMEDOUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void reportFailure(const std::string& reason) {
+    SetLastErrorText(ERROR_DISPLAY_UNAVAILABLE, ("Cannot open the X display" + reason).c_str());
 }
 
 }  // namespace
@@ -59,14 +93,33 @@ bool ErrorTrap::failed() {
     return errorCode_ != 0;
 }
 
-Display* openDisplay() {
+Display* openDisplay(bool retry) {
     static std::once_flag installed;
     std::call_once(installed, [] {
         XInitThreads();
         XSetErrorHandler(onProtocolError);
         XSetIOErrorHandler(onConnectionLost);
     });
-    return XOpenDisplay(nullptr);
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        reportFailure(": DISPLAY is not set.");
+        return nullptr;
+    }
+    for (std::size_t attempt = 0;; ++attempt) {
+        errno = 0;
+        if (Display* display = XOpenDisplay(name)) return display;
+        // Xlib leaves the errno of the failed connect; none when the name was not understood
+        // or the server turned the client away.
+        const int error = errno;
+        if (retry && mayPass(error) && attempt < std::size(kRetryWaits)) {
+            std::this_thread::sleep_for(kRetryWaits[attempt]);
+            continue;
+        }
+        const std::string why = error ? std::generic_category().message(error)
+                                      : "the X server there could not be reached";
+        reportFailure(std::string(" ") + name + ": " + why + ".");
+        return nullptr;
+    }
 }
 
 namespace {

@@ -155,7 +155,9 @@ void MessageBox::draw() {
 }  // namespace
 
 bool showX11MessageBox(const char* text, const char* caption) {
-    Display* display = x11::openDisplay();
+    // The box often tells of the display's own failure; it has been written to standard error
+    // already, so there is no second wait for a display.
+    Display* display = x11::openDisplay(false);
     if (!display) return false;
     x11::VisualChoice visual;
     XFontStruct* font = nullptr;

@@ -34,8 +34,12 @@ constexpr unsigned long kDarkShadow = 0x404040;
 constexpr unsigned long kSelection = 0x000080;
 constexpr unsigned long kText = 0x000000;
 
-// Opens a connection to $DISPLAY, installing the process-wide handlers first; null without one.
-Display* openDisplay();
+// Opens a connection to $DISPLAY, installing the process-wide handlers first. Null without one,
+// with the reason as the calling thread's last error (ERROR_DISPLAY_UNAVAILABLE, with a sentence
+// that says whether DISPLAY is unset or which display could not be reached and why). A failure
+// that may pass (a busy server, or one not up yet) is tried again for about a second, unless
+// `retry` is false; an unset or empty DISPLAY is never tried again.
+Display* openDisplay(bool retry = true);
 
 // Records the protocol errors caused by the requests this thread makes on one display while the
 // trap lives, instead of reporting them; traps nest.
