@@ -46,6 +46,8 @@ TEST_F(TonesTest, BeepRefusesFrequenciesOutsideItsRangeAtOnce) {
 }
 
 TEST_F(TonesTest, SoundPlaysUntilNosoundAndChangesPitchWithoutWaiting) {
+    // A beep of no length makes the connection, so that the times below are the calls' own.
+    ASSERT_TRUE(Beep(440, 0));
     Recorder recorder;
     ASSERT_TRUE(recorder.recording()) << recorder.error();
     EXPECT_LT(timed([] { sound(440); }), 100);
