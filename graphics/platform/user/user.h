@@ -11,7 +11,6 @@ namespace platform {
 using ATOM = WORD;
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
-BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 
 // x, y, width and height are the outer window's; the client area is what remains inside the
 // frame (and caption, for WS_CAPTION windows).
