@@ -79,12 +79,3 @@ void selectWindowSystem(WindowSystem system);
 WindowSystem selectedWindowSystem();
 
 }  // namespace platform
-
-// Cursors. X11 shows its own pointer, so choosing a cursor changes nothing on screen; the choice
-// is remembered per thread so that SetCursor hands back the one it replaces.
-namespace platform {
-
-constexpr const char* IDC_WAIT = "wait";
-HCURSOR SetCursor(HCURSOR cursor);
-
-}  // namespace platform
