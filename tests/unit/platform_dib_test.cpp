@@ -19,33 +19,13 @@
 #include "platform/gdi/dib_codec.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/user.h"
+#include "raster_page.h"
 
 using namespace platform;
 
 namespace {
 
-struct Page {
-    Page(int width, int height)
-        : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, width, height)) {
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Page() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-    std::uint32_t& at(int x, int y) { return bitmap->row(y)[x]; }
-    void fill(std::uint32_t pixel) {
-        for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x) at(x, y) = pixel;
-    }
-
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-};
+using Page = raster_test::RasterPage;
 
 // A BITMAPINFO with room for a full 256-entry table (or masks), the rest filled with 0xEE.
 struct Info {
