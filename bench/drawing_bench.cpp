@@ -1,7 +1,8 @@
-// Drawing speed against cairo. Run: build/default/bench/drawing_bench
-// (built by `cmake --preset default && cmake --build build/default -j2 --target drawing_bench`;
-// for steadier figures add --benchmark_repetitions=5 --benchmark_report_aggregates_only=true,
-// and the closing table uses the medians).
+// Drawing speed against cairo. `./run bench` builds and runs it with the others. Alone:
+// `cmake --preset default -DKORVEX_BENCHMARKS=ON && cmake --build build/default --target
+// drawing_bench`, then `build/default/bench/drawing_bench` (no display needed). For steadier
+// figures add --benchmark_repetitions=5 --benchmark_report_aggregates_only=true, as ./run bench
+// does; the closing table then uses the medians.
 //
 // Each figure is drawn through the public interface on an 800 by 600 headless window and, beside
 // it in the same run, with cairo on an 800 by 600 RGB24 image surface with antialiasing off:

@@ -1,8 +1,8 @@
 // Frames per second of a double-buffered animation, against what the X server can show.
-// Run: DISPLAY=:95 /tmp/benchbuild/bench/frame_bench [seconds] (any X server will do, for example
-// `Xvfb :95 -screen 0 1280x1024x24 -nolisten tcp -noreset &`); built with
-// `cmake --build <build dir> -j2 --target frame_bench`. Each part runs for `seconds` (3 unless
-// given) after a half-second warm-up.
+// `./run bench` builds and runs it with the others on a private Xvfb. Alone, on whatever X server
+// DISPLAY names: `cmake --preset default -DKORVEX_BENCHMARKS=ON && cmake --build build/default
+// --target frame_bench`, then `build/default/bench/frame_bench [seconds]`. Each part runs for
+// `seconds` (3 unless given) after a half-second warm-up.
 //
 // Ours: an 800 by 600 double-buffered window (page 0 shown, drawing on page 1); every frame
 // clears the page, draws 200 lines and 50 filled circles from a fixed seeded scene and swaps the

@@ -1,8 +1,9 @@
 // Screen image speed: getimage and putimage (COPY_PUT) of a whole 800 by 600 page against memcpy
-// of the page's pixel bytes. Run: /tmp/benchbuild/bench/image_bench (no display needed; built
-// with `cmake --build <build dir> -j2 --target image_bench`). For steadier figures add
-// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the closing table then uses
-// the medians.
+// of the page's pixel bytes. `./run bench` builds and runs it with the others. Alone:
+// `cmake --preset default -DKORVEX_BENCHMARKS=ON && cmake --build build/default --target
+// image_bench`, then `build/default/bench/image_bench` (no display needed). For steadier figures
+// add --benchmark_repetitions=5 --benchmark_report_aggregates_only=true, as ./run bench does;
+// the closing table then uses the medians.
 //
 // The window is headless. getimage and putimage work on a hidden page (page 1 while page 0 is
 // shown), so they are the copy alone; putimage on the shown page, which also asks for a repaint

@@ -1,8 +1,9 @@
 // Key-to-picture latency: how long from a key press reaching the X server to the program's answer
 // to it being on the screen.
-// Run: DISPLAY=:95 /tmp/benchbuild/bench/latency_bench (an X server with the XTest extension, for
-// example `Xvfb :95 -screen 0 1280x1024x24 -nolisten tcp -noreset &`); built with
-// `cmake --build <build dir> -j2 --target latency_bench` when the tests are configured too.
+// `./run bench` builds and runs it with the others on a private Xvfb. Alone, on whatever X server
+// DISPLAY names (it needs the XTest extension, which Xvfb has): `cmake --preset default
+// -DKORVEX_TESTS=ON -DKORVEX_BENCHMARKS=ON && cmake --build build/default --target
+// latency_bench`, then `build/default/bench/latency_bench` (it is built only with the tests).
 //
 // The program's thread opens a 320 by 240 window and loops on getch, answering each key with a
 // 40 by 40 bar whose colour alternates between two values. A measuring thread, on an X

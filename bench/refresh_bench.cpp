@@ -1,9 +1,9 @@
 // Cost of small drawing calls on a shown page of a real X11 window, repaints included.
-// Run: DISPLAY=:95 /tmp/benchbuild/bench/refresh_bench (any X server will do, for example
-// `Xvfb :95 -screen 0 1280x1024x24 -nolisten tcp -noreset &`); built with
-// `cmake --build <build dir> -j2 --target refresh_bench`. For steadier figures add
-// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true; the closing table then uses
-// the medians.
+// `./run bench` builds and runs it with the others on a private Xvfb. Alone, on whatever X server
+// DISPLAY names: `cmake --preset default -DKORVEX_BENCHMARKS=ON && cmake --build build/default
+// --target refresh_bench`, then `build/default/bench/refresh_bench`. For steadier figures add
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true, as ./run bench does; the
+// closing table then uses the medians.
 //
 // An 800 by 600 single-buffered window with automatic refresh on (the defaults), drawing on the
 // visible page, so that every call also asks for its repaint. Each public call (putpixel, a

@@ -4,6 +4,11 @@
 // on a hidden page (the drawing alone) and on the shown page (with the repaint it asks for, which
 // the window thread carries out under the same drawing lock). The run ends with the ratios
 // ours / cairo, per call.
+// `./run bench` builds and runs it with the others. Alone: `cmake --preset default
+// -DKORVEX_BENCHMARKS=ON && cmake --build build/default --target text_bench`, then
+// `build/default/bench/text_bench` (no display needed). For steadier figures add
+// --benchmark_repetitions=5 --benchmark_report_aggregates_only=true, as ./run bench does; the
+// closing table then uses the medians.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 

@@ -8,43 +8,27 @@
 
 using namespace platform;
 
-static HINSTANCE BGI__hInstance = nullptr;
-static bool called = false;
-
 // The thread of each window, by window number, so that closegraph can see it end: the thread
 // lets go of its X connection last, and a program that returns from main right after closegraph
 // must not be tearing the process down while it does.
 static std::vector<HANDLE>& windowThreads = *new std::vector<HANDLE>;
 
-bool registerWindowClass() {
+// The class every window of the library is made from (winthread.cpp), registered by the first
+// initwindow. Registration is tried once: a failure is reported then, and later windows fail
+// at their creation instead.
+static bool windowClassTried = false;
+
+static bool registerWindowClass() {
     WNDCLASSEXA windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.style = CS_SAVEBITS | CS_DBLCLKS;
     windowClass.lpfnWndProc = WndProc;
-    windowClass.hInstance = BGI__hInstance;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = "BGILibrary";
     if (RegisterClassExA(&windowClass) == 0) {
         showerrorbox(nullptr);
         return false;
-    }
-    return true;
-}
-
-void unregisterWindowClass() { UnregisterClassA("BGILibrary", BGI__hInstance); }
-
-// The library's set-up hook: registers the window class on the first attach.
-static bool attachLibrary(HINSTANCE module, unsigned long reason, void*) {
-    if (called) return true;
-    called = true;
-    if (reason == 0) {
-        unregisterWindowClass();
-        return true;
-    }
-    if (reason == 1) {
-        BGI__hInstance = module;
-        return registerWindowClass();
     }
     return true;
 }
@@ -64,7 +48,10 @@ void showerrorbox(const char* msg) {
 
 int initwindow(int width, int height, const char* title, int left, int top, bool doubleBuffer,
                bool closeExits) {
-    if (!called && !attachLibrary(nullptr, 1, nullptr)) return -1;
+    if (!windowClassTried) {
+        windowClassTried = true;
+        if (!registerWindowClass()) return -1;
+    }
 
     auto* data = new WindowData;
     data->keyEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);

@@ -3,9 +3,9 @@
 // RGBTRIPLEs after a core header) and the pixel rows, bottom-up, each padded to 32 bits.
 //
 // The measuring functions take a pointer into a block the caller has locked and trust its
-// header; everything else takes handles, locks and unlocks the blocks itself, leaves no block
-// locked and releases every temporary object on every path. Failure is a null result, never a
-// message. Blocks, bitmaps and palettes handed out belong to the caller (DestroyDIB, DeleteObject).
+// header. BitmapToDIB takes handles, locks and unlocks the block itself, leaves no block locked
+// and releases every temporary object on every path; failure is a null result, never a message.
+// The block it hands out belongs to the caller (DestroyDIB).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,6 @@
 using HDIB = platform::HGLOBAL;
 
 constexpr platform::DWORD kInfoHeaderSize = 40;
-constexpr platform::DWORD kCoreHeaderSize = 12;
 
 // A DIB block locked for the length of a scope; empty when the lock failed.
 class DibLock {
@@ -35,19 +34,12 @@ public:
     char* bytes() const { return bytes_; }
     platform::SIZE_T size() const { return platform::GlobalSize(dib_); }
     platform::BITMAPINFO* info() const { return reinterpret_cast<platform::BITMAPINFO*>(bytes_); }
-    // Whether the block holds the header and colour table that the measuring functions read.
-    bool holdsHeaderAndTable() const;
-    // Whether it holds everything its header describes, pixel rows included.
-    bool holdsWholeDib() const;
 
 private:
     HDIB dib_;
     char* bytes_;
 };
 
-// Width and height from either header kind, a core header's 16-bit fields widened.
-platform::DWORD DIBWidth(const char* dib);
-platform::DWORD DIBHeight(const char* dib);
 // biClrUsed's low 16 bits when set, else 2, 16 or 256 for 1-, 4- and 8-bit DIBs, else 0.
 platform::WORD DIBNumColors(const char* dib);
 // The colour table's size in bytes (taken as 16 bits after an info header).
@@ -66,27 +58,6 @@ constexpr std::uint64_t DIBRowBytes(std::uint64_t bitCount, std::uint64_t width)
 // heights (top-down rows) count their rows like positive ones.
 std::optional<platform::DWORD> DIBTotalBytes(const char* dib);
 
-// A zero-filled DIB with an all-black colour table. The bit count is rounded up to 1, 4, 8 or
-// 24, and requests above 24 give 4 bits. Null when the block would not fit in 32 bits.
-HDIB CreateDIB(unsigned long width, unsigned long height, unsigned short bitCount);
-
-platform::HPALETTE CreateDIBPalette(HDIB dib);
-platform::HBITMAP DIBToBitmap(HDIB dib, platform::HPALETTE palette);
 // The bitmap as a DIB of 1, 4, 8 or 24 bits: 16- and 32-bit bitmaps become 24-bit DIBs without
 // a colour table. Without a palette the stock default palette is used.
 HDIB BitmapToDIB(platform::HBITMAP bitmap, platform::HPALETTE palette);
-
-// 2 raised to the device's bits per pixel times its planes, the exponent taken modulo 32.
-int PalEntriesOnDevice(platform::HDC dc);
-// A new palette holding the screen's system palette.
-platform::HPALETTE GetSystemPalette();
-
-// A block sized for `bitmap` in the format `header` asks for, its header completed by the
-// platform; the pixel rows are left unread.
-HDIB AllocRoomForDIB(platform::BITMAPINFOHEADER header, platform::HBITMAP bitmap);
-
-// The DIB or bitmap again in another format: bit count 1, 4, 8 or 24 with BI_RGB, 4 with
-// BI_RLE4, 8 with BI_RLE8, or 0 for "keep" (see dibutil.cpp). Null for any other pair.
-HDIB ChangeDIBFormat(HDIB dib, unsigned short bitCount, unsigned long compression);
-HDIB ChangeBitmapFormat(platform::HBITMAP bitmap, unsigned short bitCount,
-                        unsigned long compression, platform::HPALETTE palette);

@@ -140,5 +140,3 @@ public:
 platform::DWORD BGI__ThreadInitWindow(void* data);
 platform::LRESULT WndProc(HWND window, platform::UINT message, platform::WPARAM wParam,
                           platform::LPARAM lParam);
-bool registerWindowClass();
-void unregisterWindowClass();

@@ -2,8 +2,7 @@
 # Builds every fuzz target (tests/fuzz/*_fuzz.cpp) with clang in build/fuzz, replays the inputs
 # kept under tests/fuzz/regressions/<name>/, then fuzzes each target for the given number of
 # seconds (or its minimum_seconds below, when that is longer). An input that makes a target fail
-# is kept in its regressions folder, so the next run (and the unit tests, for the bitmap-file
-# reader) replay it; the script then exits non-zero.
+# is kept in its regressions folder, so the next run replays it; the script then exits non-zero.
 #
 #   tests/fuzz/run_fuzzers.sh [SECONDS]     (default 60)
 #

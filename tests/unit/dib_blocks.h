@@ -78,16 +78,6 @@ inline std::vector<char> coreDib(std::uint16_t width, std::uint16_t height,
     return bytes;
 }
 
-// Sets colour-table entry `index` of an info-header DIB.
-inline void setQuad(std::vector<char>& dib, int index, std::uint8_t red, std::uint8_t green,
-                    std::uint8_t blue) {
-    char* entry = dib.data() + 40 + 4 * index;
-    entry[0] = char(blue);
-    entry[1] = char(green);
-    entry[2] = char(red);
-    entry[3] = 0;
-}
-
 // A colour (0x00RRGGBB) that differs from pixel to pixel of a small picture.
 constexpr std::uint32_t patternPixel(int x, int y) {
     return std::uint32_t((x * 37 + y * 11) & 0xFF) << 16 | std::uint32_t((x * 5 + 90) & 0xFF) << 8 |

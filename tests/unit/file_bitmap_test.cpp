@@ -1,5 +1,4 @@
-// Bitmap files: the bytes SaveDIB writes, saves that fail without harming an existing file,
-// ReadDIBFile and LoadDIB reading files back, and the files the reader refuses.
+// Bitmap files: the bytes SaveDIB writes, and saves that fail without harming an existing file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -16,8 +15,6 @@
 #include "child.h"
 #include "dib_blocks.h"
 #include "file.h"
-#include "platform/gdi/objects.h"
-#include "platform/user/user.h"
 
 using namespace platform;
 using namespace dib_test;
@@ -33,17 +30,6 @@ std::uint32_t readLE(const std::vector<char>& bytes, std::size_t at, int size) {
 
 void writeLE(std::vector<char>& bytes, std::size_t at, int size, std::uint32_t value) {
     for (int i = 0; i < size; ++i) bytes[at + i] = char(value >> (8 * i));
-}
-
-// A bitmap file laid out by hand: file header, then the DIB bytes as given.
-std::vector<char> bitmapFile(const std::vector<char>& dib, std::uint32_t offBits) {
-    std::vector<char> file(14 + dib.size());
-    file[0] = 'B';
-    file[1] = 'M';
-    writeLE(file, 2, 4, std::uint32_t(file.size()));
-    writeLE(file, 10, 4, offBits);
-    std::copy(dib.begin(), dib.end(), file.begin() + 14);
-    return file;
 }
 
 class BitmapFiles : public ::testing::Test {
@@ -74,16 +60,6 @@ protected:
             names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
-    }
-
-    HDIB read(const std::vector<char>& file) {
-        write("in.bmp", file);
-        HANDLE handle = CreateFileA(path("in.bmp").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, 0, nullptr);
-        EXPECT_NE(handle, INVALID_HANDLE_VALUE);
-        HDIB dib = ReadDIBFile(handle);
-        CloseHandle(handle);
-        return dib;
     }
 
     fs::path directory;
@@ -134,22 +110,6 @@ TEST_F(BitmapFiles, AWrongImageSizeIsCorrectedInTheFileAndTheBlock) {
         ASSERT_EQ(SaveDIB(block.get(), path("out.bmp").c_str()), kSaveDibWritten);
         EXPECT_EQ(readLE(contents(path("out.bmp")), 14 + 20, 4), 15000u);
         EXPECT_EQ(headerOf(block.get()).biSizeImage, 15000u);
-    }
-}
-
-TEST_F(BitmapFiles, SaveThenLoadGivesTheSameDib) {
-    for (const std::vector<char>& original :
-         {infoDib(13, 7, 24), infoDib(10, 10, 8), infoDib(5, 3, 4, 5), infoDib(9, -4, 24)}) {
-        std::vector<char> dib = original;
-        for (std::size_t i = 40; i < dib.size(); ++i) dib[i] = char(i * 13 + 5);
-        OwnedDib saved(blockOf(dib));
-        ASSERT_EQ(SaveDIB(saved.get(), path("round.bmp").c_str()), kSaveDibWritten);
-        OwnedDib loaded(LoadDIB(path("round.bmp").c_str()));
-        ASSERT_TRUE(loaded);
-        std::vector<char> expected = bytesOf(saved.get());
-        // The reader records the colour count the table has.
-        writeLE(expected, 32, 4, DIBNumColors(expected.data()));
-        EXPECT_EQ(bytesOf(loaded.get()), expected);
     }
 }
 
@@ -226,156 +186,6 @@ TEST_F(BitmapFiles, FilesThatCannotBeMadeAreReported) {
     EXPECT_EQ(SaveDIB(dib.get(), path("folder").c_str()), kSaveDibFileFailed);
     EXPECT_TRUE(fs::is_directory(path("folder")));
     EXPECT_EQ(SaveDIB(dib.get(), nullptr), kSaveDibFileFailed);
-}
-
-TEST_F(BitmapFiles, ReadingCompletesTheColourCountAndImageSize) {
-    std::vector<char> dib = infoDib(10, 10, 8);
-    for (std::size_t i = 40; i < dib.size(); ++i) dib[i] = char(i);
-    OwnedDib loaded(read(bitmapFile(dib, 1078)));
-    ASSERT_TRUE(loaded);
-    const BITMAPINFOHEADER header = headerOf(loaded.get());
-    EXPECT_EQ(header.biClrUsed, 256u);
-    EXPECT_EQ(header.biSizeImage, 120u);
-    const std::vector<char> bytes = bytesOf(loaded.get());
-    ASSERT_EQ(bytes.size(), 40u + 1024u + 120u);
-    EXPECT_TRUE(std::equal(bytes.begin() + 40, bytes.end(), dib.begin() + 40));
-}
-
-TEST_F(BitmapFiles, TheBitsComeFromWhereTheFileHeaderSays) {
-    std::vector<char> dib = infoDib(2, 2, 24);
-    std::vector<char> bits(16);
-    for (int i = 0; i < 16; ++i) bits[i] = char(0xA0 + i);
-
-    // bfOffBits 0: right behind the header (and the table, of which a 24-bit file has none).
-    std::vector<char> adjacent = bitmapFile(dib, 0);
-    std::copy(bits.begin(), bits.end(), adjacent.begin() + 54);
-    // bfOffBits past a gap of 10 unrelated bytes.
-    std::vector<char> gapped = bitmapFile(std::vector<char>(dib.begin(), dib.begin() + 40), 64);
-    gapped.resize(64, 'g');
-    gapped.insert(gapped.end(), bits.begin(), bits.end());
-
-    for (const std::vector<char>* file : {&adjacent, &gapped}) {
-        OwnedDib loaded(read(*file));
-        ASSERT_TRUE(loaded);
-        const std::vector<char> bytes = bytesOf(loaded.get());
-        ASSERT_EQ(bytes.size(), 56u);
-        EXPECT_TRUE(std::equal(bytes.begin() + 40, bytes.end(), bits.begin()));
-    }
-}
-
-TEST_F(BitmapFiles, ALongerHeaderKeepsItsLengthWithTheRestZeroed) {
-    std::vector<char> dib = infoDib(2, 2, 8, 2);  // header, 2 colours, 2 rows of 4 bytes
-    writeLE(dib, 0, 4, 108);
-    const std::vector<char> header(dib.begin(), dib.begin() + 40);
-    std::vector<char> file = bitmapFile(header, 14 + 108 + 8);
-    file.resize(14 + 108, 'h');  // the header's other 68 bytes
-    // The table is taken from right behind the first 54 bytes, whatever the header's length.
-    writeLE(file, 54, 4, 0x00112233);
-    file.resize(14 + 108 + 8, 'x');
-    file.insert(file.end(), 8, 'p');
-    OwnedDib loaded(read(file));
-    ASSERT_TRUE(loaded);
-    const std::vector<char> bytes = bytesOf(loaded.get());
-    ASSERT_EQ(bytes.size(), 108u + 8u + 8u);
-    EXPECT_EQ(std::count(bytes.begin() + 40, bytes.begin() + 108, 0), 108 - 40);
-    EXPECT_EQ(readLE(bytes, 108, 4), 0x00112233u);
-    EXPECT_EQ(std::string(bytes.begin() + 116, bytes.end()), "pppppppp");
-}
-
-// Whatever the header says, the reader stays inside its block and the file: a file it cannot
-// read in full, or whose sizes do not fit, gives null.
-TEST_F(BitmapFiles, TheReaderRefusesWhatItCannotHold) {
-    const std::vector<char> good = bitmapFile(infoDib(4, 4, 24), 54);
-    // Files long enough for any colour table a case asks for, so that only its count decides.
-    std::vector<char> eightBit = bitmapFile(infoDib(4, 4, 8), 1078);
-    eightBit.resize(eightBit.size() + 4096);
-    std::vector<char> roomy = good;
-    roomy.resize(roomy.size() + 300000);
-    auto with = [](std::vector<char> file, std::size_t at, int size, std::uint32_t value) {
-        writeLE(file, at, size, value);
-        return file;
-    };
-    std::vector<char> notBm = good;
-    notBm[0] = 'P';
-    std::vector<char> shortBits = good;
-    shortBits.pop_back();
-    std::vector<char> shortTable = bitmapFile(infoDib(4, 4, 8), 1078);
-    shortTable.resize(54 + 500);
-    constexpr std::size_t kColorsUsed = 14 + 32;
-
-    struct Case {
-        const char* what;
-        std::vector<char> file;
-        bool accepted;
-    };
-    const Case cases[] = {
-        {"a plain 24-bit file", good, true},
-        {"empty", {}, false},
-        {"inside the file header", std::vector<char>(good.begin(), good.begin() + 10), false},
-        {"inside the info header", std::vector<char>(good.begin(), good.begin() + 53), false},
-        {"not BM", notBm, false},
-        {"core header", bitmapFile(coreDib(4, 4, 24), 26), false},
-        {"header size below 40", with(good, 14, 4, 16), false},
-        {"header longer than the file", with(good, 14, 4, 0x7FFFFFF0), false},
-        {"negative width", with(good, 18, 4, std::uint32_t(-4)), false},
-        {"rows beyond 32 bits", with(good, 18, 4, 0x7FFFFFFF), false},
-        {"recorded image size smaller than the rows, which the file holds",
-         with(good, 14 + 20, 4, 7), true},
-        {"recorded image size smaller than rows the file does not hold",
-         with(shortBits, 14 + 20, 4, 7), false},
-        {"image size beyond 32 bits with the table",
-         bitmapFile(infoDib(4, 4, 8, 0, BI_RGB, 0xFFFFFFF0), 1078), false},
-        {"200 colours on 8 bits", with(eightBit, kColorsUsed, 4, 200), true},
-        {"more colours than 8 bits index", with(eightBit, kColorsUsed, 4, 300), false},
-        {"16000 colours on 24 bits", with(roomy, kColorsUsed, 4, 16000), true},
-        {"colour count beyond the 16-bit table size", with(roomy, kColorsUsed, 4, 70000), false},
-        {"colour count beyond 32 bits", with(roomy, kColorsUsed, 4, 0x40000001), false},
-        {"16-bit table the measures cannot describe", bitmapFile(infoDib(4, 4, 16), 54), false},
-        {"pixel rows cut short", shortBits, false},
-        {"colour table cut short", shortTable, false},
-        {"bits placed past the end", with(good, 10, 4, 0xFFFFFFF0), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        OwnedDib dib(read(c.file));
-        EXPECT_EQ(bool(dib), c.accepted);
-        EXPECT_TRUE(!dib || DibLock(dib.get()).holdsWholeDib());
-    }
-}
-
-TEST_F(BitmapFiles, LoadingAMissingFileSaysSoAndAnUnreadableOneSaysNothing) {
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OwnedDib(LoadDIB(path("absent.bmp").c_str())));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("File not found"), std::string::npos);
-    // The wait cursor shown meanwhile has made way for the arrow again.
-    EXPECT_EQ(SetCursor(nullptr), LoadCursorA(nullptr, IDC_ARROW));
-
-    write("garbage.bmp", {'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p'});
-    ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(OwnedDib(LoadDIB(path("garbage.bmp").c_str())));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
-}
-
-// The fuzzer's seed files, and the inputs that once made the reader fail under the fuzzer, are
-// read here too, under the sanitizers in the asan build.
-TEST_F(BitmapFiles, FuzzingInputsReadSafely) {
-    const fs::path fuzz = fs::path(__FILE__).parent_path() / "../fuzz";
-    int inputs = 0;
-    for (const char* folder : {"seeds/bitmap_file", "regressions/bitmap_file"}) {
-        if (!fs::exists(fuzz / folder)) continue;
-        for (const auto& entry : fs::directory_iterator(fuzz / folder)) {
-            SCOPED_TRACE(entry.path().string());
-            OwnedDib dib(LoadDIB(entry.path().c_str()));
-            ++inputs;
-            if (!dib) continue;
-            // As the fuzz target checks: a plain header's block holds all it describes.
-            EXPECT_TRUE(headerOf(dib.get()).biSize != 40 || DibLock(dib.get()).holdsWholeDib());
-            HPALETTE palette = CreateDIBPalette(dib.get());
-            if (HBITMAP bitmap = DIBToBitmap(dib.get(), palette)) DeleteObject(bitmap);
-            if (palette) DeleteObject(palette);
-        }
-    }
-    EXPECT_GT(inputs, 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "platform/font/font.h"
 #include "platform/font/font_object.h"
+#include "raster_page.h"
 
 using namespace platform;
 
@@ -55,8 +56,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(dc_, nullptr);
-        ASSERT_NE(page_, nullptr);
-        originalBitmap_ = SelectObject(dc_, page_);
+        ASSERT_NE(page_.bitmap, nullptr);
         clear();
         SetTextColor(dc_, kInk);
         SetBkColor(dc_, kBackground);
@@ -64,16 +64,11 @@ protected:
     }
 
     void TearDown() override {
-        SelectObject(dc_, originalBitmap_);
         SelectObject(dc_, originalFont_);
         for (HFONT font : fonts_) EXPECT_TRUE(DeleteObject(font));
-        DeleteDC(dc_);
-        DeleteObject(page_);
     }
 
-    void clear() {
-        for (int y = 0; y < kHeight; ++y) std::fill_n(page_->row(y), kWidth, kPaper);
-    }
+    void clear() { page_.fill(kPaper); }
 
     HFONT select(HFONT font) {
         EXPECT_NE(font, nullptr);
@@ -93,7 +88,7 @@ protected:
         return size;
     }
 
-    std::uint32_t pixel(int x, int y) const { return page_->row(y)[x]; }
+    std::uint32_t pixel(int x, int y) const { return page_.at(x, y); }
 
     template <typename Predicate>
     Box boxOf(Predicate wanted) const {
@@ -117,9 +112,8 @@ protected:
         return boxOf([](std::uint32_t p) { return p == kInkPixel; });
     }
 
-    HDC dc_ = CreateCompatibleDC(nullptr);
-    HBITMAP page_ = CreateCompatibleBitmap(dc_, kWidth, kHeight);
-    HGDIOBJ originalBitmap_ = nullptr;
+    raster_test::RasterPage page_{kWidth, kHeight};
+    const HDC dc_ = page_.dc;
     HGDIOBJ originalFont_ = nullptr;
     std::vector<HFONT> fonts_;
 };
@@ -451,7 +445,7 @@ TEST_F(TextPage, MonochromePagesHoldOnlyBlackAndWhite) {
         }
     }
     EXPECT_GT(white, 10);
-    SelectObject(dc_, page_);
+    SelectObject(dc_, page_.bitmap);
     DeleteObject(mono);
 }
 

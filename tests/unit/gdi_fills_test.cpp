@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "raster_page.h"
 
 using namespace platform;
 
@@ -18,45 +19,19 @@ constexpr std::uint32_t redPixel = 0xFF0000;
 constexpr std::uint32_t bluePixel = 0x0000FF;
 constexpr std::uint32_t greenPixel = 0x00FF00;
 
-class Page {
+class Page : public raster_test::RasterPage {
 public:
-    Page(int width, int height) : dc(CreateCompatibleDC(nullptr)) {
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        SelectObject(dc, bitmap);
-    }
-    ~Page() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-        for (HGDIOBJ object : made) DeleteObject(object);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
+    using RasterPage::RasterPage;
 
-    void select(HGDIOBJ object) {
-        ASSERT_NE(object, nullptr);
-        SelectObject(dc, object);
-        made.push_back(object);
-    }
     void clear(COLORREF color) {
         HBRUSH brush = CreateSolidBrush(color);
-        const RECT all{0, 0, bitmap->width(), bitmap->height()};
+        const RECT all{0, 0, width(), height()};
         POINT origin;
         SetViewportOrgEx(dc, 0, 0, &origin);
         FillRect(dc, &all, brush);
         SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
         DeleteObject(brush);
     }
-    std::uint32_t at(int x, int y) const { return bitmap->row(y)[x]; }
-    int count(std::uint32_t pixel) const {
-        int n = 0;
-        for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x) n += at(x, y) == pixel;
-        return n;
-    }
-
-    HDC dc;
-    HBITMAP bitmap;
-    std::vector<HGDIOBJ> made;
 };
 
 // The hatches as 8 rows, bit 7 leftmost, 1 on a line.

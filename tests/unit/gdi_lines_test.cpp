@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "raster_page.h"
 
 using namespace platform;
 
@@ -18,35 +19,20 @@ constexpr COLORREF red = RGB(255, 0, 0);
 constexpr std::uint32_t redPixel = 0xFF0000;
 constexpr DWORD geometric = PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL;
 
-class Page {
+class Page : public raster_test::RasterPage {
 public:
-    Page(int width, int height) : dc(CreateCompatibleDC(nullptr)) {
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        SelectObject(dc, bitmap);
-    }
-    ~Page() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-        for (HGDIOBJ pen : pens) DeleteObject(pen);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
+    using RasterPage::RasterPage;
 
     // Selects a geometric pen of this width and dash array (solid when empty).
     void pen(int width, std::vector<DWORD> dashes = {}, COLORREF color = red) {
         const LOGBRUSH brush{BS_SOLID, color, 0};
         if (dashes.empty()) dashes = {16, 0};
-        HPEN made =
-            ExtCreatePen(geometric, DWORD(width), &brush, DWORD(dashes.size()), dashes.data());
-        ASSERT_NE(made, nullptr);
-        SelectObject(dc, made);
-        pens.push_back(made);
+        select(ExtCreatePen(geometric, DWORD(width), &brush, DWORD(dashes.size()), dashes.data()));
     }
     void line(int x0, int y0, int x1, int y1) {
         MoveToEx(dc, x0, y0, nullptr);
         LineTo(dc, x1, y1);
     }
-    std::uint32_t at(int x, int y) const { return bitmap->row(y)[x]; }
     // '#' where the pixel is not black, '.' where it is.
     std::string row(int y, int x0, int x1) const {
         std::string text;
@@ -55,8 +41,8 @@ public:
     }
     std::vector<std::uint32_t> pixels() const {
         std::vector<std::uint32_t> all;
-        for (int y = 0; y < bitmap->height(); ++y)
-            all.insert(all.end(), bitmap->row(y), bitmap->row(y) + bitmap->width());
+        for (int y = 0; y < height(); ++y)
+            all.insert(all.end(), bitmap->row(y), bitmap->row(y) + width());
         return all;
     }
     int lit() const {
@@ -64,10 +50,6 @@ public:
         for (std::uint32_t p : pixels()) count += p != 0;
         return count;
     }
-
-    HDC dc;
-    HBITMAP bitmap;
-    std::vector<HGDIOBJ> pens;
 };
 
 // A geometric pen's square cap, half a pixel long, covers the end point; a cosmetic pen stops

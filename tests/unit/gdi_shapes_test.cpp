@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "raster_page.h"
 
 using namespace platform;
 
@@ -18,20 +19,12 @@ constexpr COLORREF blue = RGB(0, 0, 255);
 constexpr std::uint32_t redPixel = 0xFF0000;
 constexpr std::uint32_t bluePixel = 0x0000FF;
 
-class Page {
+// A page with no brush selected, so that shapes are outlines until a test picks one.
+class Page : public raster_test::RasterPage {
 public:
-    Page(int width, int height) : dc(CreateCompatibleDC(nullptr)) {
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        SelectObject(dc, bitmap);
+    Page(int width, int height) : RasterPage(width, height) {
         SelectObject(dc, GetStockObject(NULL_BRUSH));
     }
-    ~Page() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-        for (HGDIOBJ object : made) DeleteObject(object);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
 
     void pen(int width, std::vector<DWORD> dashes = {16, 0}) {
         const LOGBRUSH brush{BS_SOLID, red, 0};
@@ -40,28 +33,9 @@ public:
     }
     void noPen() { SelectObject(dc, GetStockObject(NULL_PEN)); }
     void brush(COLORREF color = blue) { select(CreateSolidBrush(color)); }
-    void select(HGDIOBJ object) {
-        ASSERT_NE(object, nullptr);
-        SelectObject(dc, object);
-        made.push_back(object);
-    }
-
-    int width() const { return bitmap->width(); }
-    int height() const { return bitmap->height(); }
-    std::uint32_t at(int x, int y) const { return bitmap->row(y)[x]; }
     bool is(int x, int y, std::uint32_t pixel) const {
         return x >= 0 && y >= 0 && x < width() && y < height() && at(x, y) == pixel;
     }
-    int count(std::uint32_t pixel) const {
-        int n = 0;
-        for (int y = 0; y < height(); ++y)
-            for (int x = 0; x < width(); ++x) n += at(x, y) == pixel;
-        return n;
-    }
-
-    HDC dc;
-    HBITMAP bitmap;
-    std::vector<HGDIOBJ> made;
 };
 
 // Pixel (x, y) has its centre inside the ellipse inscribed in the box's outer edges: in half

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/gdi/objects.h"
+#include "raster_page.h"
 
 using namespace platform;
 
@@ -15,20 +16,7 @@ namespace {
 constexpr COLORREF red = RGB(255, 0, 0);
 constexpr COLORREF blue = RGB(0, 0, 255);
 
-struct Page {
-    Page(int width, int height) : dc(CreateCompatibleDC(nullptr)) {
-        bitmap = CreateCompatibleBitmap(dc, width, height);
-        SelectObject(dc, bitmap);
-    }
-    ~Page() {
-        DeleteDC(dc);
-        DeleteObject(bitmap);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-    HDC dc;
-    HBITMAP bitmap;
-};
+using Page = raster_test::RasterPage;
 
 TEST(GdiState, SettersReturnWhatTheyReplaceAndRefuseUnknownModes) {
     Page page(4, 4);

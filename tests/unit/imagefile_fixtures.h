@@ -62,31 +62,35 @@ inline void writeBytes(const std::string& path, const std::vector<char>& bytes) 
     std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// A bitmap file read back through LoadDIB; empty when it cannot be read or is not 24-bit.
+inline std::uint32_t readLE(const std::vector<char>& bytes, std::size_t at, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | std::uint8_t(bytes[at + i]);
+    return value;
+}
+
+// A bitmap file's pixels, read from its bytes; empty when it is not a whole bottom-up 24-bit
+// file with a 40-byte header.
 inline Picture loadBitmapFile(const std::string& path) {
     Picture picture;
-    HDIB dib = LoadDIB(path.c_str());
-    if (!dib) return picture;
-    {
-        DibLock block(dib);
-        platform::BITMAPINFOHEADER header;
-        std::memcpy(&header, block.bytes(), sizeof header);
-        if (header.biBitCount == 24 && header.biHeight > 0) {
-            picture.width = header.biWidth;
-            picture.height = header.biHeight;
-            const unsigned char* bits =
-                reinterpret_cast<const unsigned char*>(FindDIBBits(block.bytes()));
-            const std::size_t rowBytes = DIBRowBytes(24, header.biWidth);
-            for (int y = 0; y < picture.height; ++y)
-                for (int x = 0; x < picture.width; ++x) {
-                    const unsigned char* at =
-                        bits + std::size_t(picture.height - 1 - y) * rowBytes + 3 * x;
-                    picture.pixels.push_back(std::uint32_t(at[2]) << 16 |
-                                             std::uint32_t(at[1]) << 8 | at[0]);
-                }
+    const std::vector<char> file = readBytes(path);
+    constexpr std::size_t kHeaders = 14 + 40;
+    if (file.size() < kHeaders || file[0] != 'B' || file[1] != 'M') return picture;
+    const std::uint32_t bitsAt = readLE(file, 10, 4);
+    const auto width = std::int32_t(readLE(file, 18, 4));
+    const auto height = std::int32_t(readLE(file, 22, 4));
+    if (readLE(file, 14, 4) != 40 || readLE(file, 28, 2) != 24 || width <= 0 || height <= 0)
+        return picture;
+    const std::size_t rowBytes = DIBRowBytes(24, std::uint64_t(width));
+    if (bitsAt + rowBytes * std::size_t(height) > file.size()) return picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const auto* at = reinterpret_cast<const unsigned char*>(file.data()) + bitsAt +
+                             std::size_t(height - 1 - y) * rowBytes + 3 * x;
+            picture.pixels.push_back(std::uint32_t(at[2]) << 16 | std::uint32_t(at[1]) << 8 |
+                                     at[0]);
         }
-    }
-    DestroyDIB(dib);
     return picture;
 }
 
@@ -96,22 +100,26 @@ inline void putLE(std::vector<char>& out, std::uint32_t value, int bytes) {
 
 // A 24-bit bitmap file written by SaveDIB.
 inline void writeBmp(const std::string& path, const Picture& picture) {
-    HDIB dib = CreateDIB(picture.width, picture.height, 24);
-    {
-        DibLock block(dib);
-        char* bits = FindDIBBits(block.bytes());
-        const std::size_t rowBytes = DIBRowBytes(24, picture.width);
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x) {
-                char* at = bits + std::size_t(picture.height - 1 - y) * rowBytes + 3 * x;
-                const std::uint32_t pixel = picture.at(x, y);
-                at[0] = char(blue(pixel));
-                at[1] = char(green(pixel));
-                at[2] = char(red(pixel));
-            }
-    }
-    SaveDIB(dib, path.c_str());
-    DestroyDIB(dib);
+    const std::size_t rowBytes = DIBRowBytes(24, std::uint64_t(picture.width));
+    std::vector<char> dib;
+    putLE(dib, 40, 4);
+    putLE(dib, std::uint32_t(picture.width), 4);
+    putLE(dib, std::uint32_t(picture.height), 4);
+    putLE(dib, 1, 2);   // planes
+    putLE(dib, 24, 2);  // bits per pixel
+    dib.resize(40 + rowBytes * std::size_t(picture.height), 0);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            char* at = dib.data() + 40 + std::size_t(picture.height - 1 - y) * rowBytes + 3 * x;
+            const std::uint32_t pixel = picture.at(x, y);
+            at[0] = char(blue(pixel));
+            at[1] = char(green(pixel));
+            at[2] = char(red(pixel));
+        }
+    HDIB block = platform::GlobalAlloc(platform::GMEM_MOVEABLE, dib.size());
+    if (DibLock locked(block); locked) std::memcpy(locked.bytes(), dib.data(), dib.size());
+    SaveDIB(block, path.c_str());
+    DestroyDIB(block);
 }
 
 inline std::vector<char> pngBytes(const Picture& picture) {

@@ -1,8 +1,8 @@
-// Device-independent bitmaps, palettes, device capabilities and stretched transfers: the record
-// layouts, both passes of GetDIBits in every depth (rows bottom-up and padded, colours to the
-// nearest table entry, the palette selected deciding the table), run-length encoding byte for
-// byte, CreateDIBitmap from hand-laid DIBs of every depth, header kind and compression, and
-// StretchBlt's mapping, mirroring and clipping. Buffers are sized exactly so that a read or
+// Device-independent bitmaps, the stock palette, device capabilities and stretched transfers:
+// the record layouts, both passes of GetDIBits in every depth (rows bottom-up and padded, colours
+// to the nearest table entry), run-length encoding byte for byte, the layer's DIB reader on
+// hand-laid DIBs of every depth, header kind and compression, and StretchBlt's mapping,
+// mirroring and clipping. Buffers are sized exactly so that a read or
 // write past them shows under AddressSanitizer; sentinels show writes that stay inside.
 #include <gtest/gtest.h>
 
@@ -11,38 +11,21 @@
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "platform/gdi/dib_codec.h"
 #include "platform/gdi/objects.h"
 #include "platform/user/user.h"
+#include "raster_page.h"
 
 using namespace platform;
 
 namespace {
 
-struct Page {
-    Page(int width, int height)
-        : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, width, height)) {
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Page() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-    std::uint32_t& at(int x, int y) { return bitmap->row(y)[x]; }
-    void fill(std::uint32_t pixel) {
-        for (int y = 0; y < bitmap->height(); ++y)
-            for (int x = 0; x < bitmap->width(); ++x) at(x, y) = pixel;
-    }
-
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-};
+using Page = raster_test::RasterPage;
 
 // A BITMAPINFO with room for a full 256-entry table (or masks), the rest filled with 0xEE.
 struct Info {
@@ -74,14 +57,14 @@ std::vector<BYTE> rowsOf(Page& page, Info& info, UINT start, UINT lines, std::si
     return bits;
 }
 
-HPALETTE paletteOf(std::initializer_list<std::uint32_t> colours) {
-    std::vector<BYTE> block(4 + 4 * colours.size());
-    auto* logical = reinterpret_cast<LOGPALETTE*>(block.data());
-    logical->palVersion = 0x300;
-    logical->palNumEntries = WORD(colours.size());
-    PALETTEENTRY* entry = logical->palPalEntry;
-    for (std::uint32_t c : colours) *entry++ = {BYTE(c >> 16), BYTE(c >> 8), BYTE(c), 0};
-    return CreatePalette(logical);
+// The bitmap the layer's DIB reader makes of a header (with its masks or colour table) and
+// bits; null when it refuses the header.
+std::unique_ptr<Bitmap> decoded(std::span<const BYTE> header, std::span<const BYTE> bits) {
+    const std::optional<dib::Layout> layout = dib::readLayout(header);
+    if (!layout) return nullptr;
+    auto bitmap = std::make_unique<Bitmap>(int(layout->width), int(layout->rows), 32);
+    dib::decode(*layout, bits, *bitmap, false);
+    return bitmap;
 }
 
 TEST(PlatformDib, RecordsFollowThePublishedLayout) {
@@ -92,7 +75,6 @@ TEST(PlatformDib, RecordsFollowThePublishedLayout) {
     EXPECT_EQ(offsetof(BITMAPINFOHEADER, biClrUsed), 32u);
     EXPECT_EQ(offsetof(BITMAPCOREHEADER, bcBitCount), 10u);
     EXPECT_EQ(offsetof(BITMAPINFO, bmiColors), 40u);
-    EXPECT_EQ(sizeof(PALETTEENTRY), 4u);
 }
 
 TEST(PlatformDib, FirstPassWithoutBitCountDescribesTheBitmap) {
@@ -205,38 +187,6 @@ TEST(PlatformDib, IndexedRowsTakeTheNearestColour) {
     EXPECT_EQ(rows[0], 0x40);  // 0 1 0 0: only the light grey is white
 }
 
-TEST(PlatformDib, TheSelectedPaletteGivesTheTable) {
-    Page page(2, 1);
-    page.at(0, 0) = 0xC86432;
-    page.at(1, 0) = 0x00F000;
-    HPALETTE palette = paletteOf({0x0A141E, 0xC86432, 0x00FF00});
-    HPALETTE stock = SelectPalette(page.dc, palette, FALSE);
-    EXPECT_EQ(stock, GetStockObject(DEFAULT_PALETTE));
-    EXPECT_EQ(GetCurrentObject(page.dc, OBJ_PAL), palette);
-    EXPECT_EQ(RealizePalette(page.dc), 0u);
-
-    Info info(8, BI_RGB, 2, 1);
-    info.header().biClrUsed = 3;  // room for three entries only
-    int lines = 0;
-    std::vector<BYTE> rows = rowsOf(page, info, 0, 1, 4, &lines);
-    EXPECT_EQ(info.colour(0), 0x0A141Eu);
-    EXPECT_EQ(info.colour(2), 0x00FF00u);
-    EXPECT_EQ(info.table()[12], 0xEE);
-    EXPECT_EQ(rows[0], 1);
-    EXPECT_EQ(rows[1], 2);
-
-    EXPECT_FALSE(DeleteObject(palette));  // still selected
-    EXPECT_EQ(SelectPalette(page.dc, stock, TRUE), palette);
-    EXPECT_TRUE(DeleteObject(palette));
-
-    // Deleting the context gives its palette up too.
-    HDC dc = CreateCompatibleDC(nullptr);
-    HPALETTE held = paletteOf({0x123456});
-    SelectPalette(dc, held, FALSE);
-    DeleteDC(dc);
-    EXPECT_TRUE(DeleteObject(held));
-}
-
 TEST(PlatformDib, SecondPassWritesTheLinesAskedForAndNoMore) {
     Page page(2, 4);
     for (int y = 0; y < 4; ++y) page.at(0, y) = std::uint32_t(y + 1);
@@ -290,20 +240,21 @@ TEST(PlatformDib, GetDIBitsRefusesWhatItCannotWrite) {
         EXPECT_EQ(GetDIBits(page.dc, page.bitmap, 0, 1, bits, info.info(), DIB_RGB_COLORS), 0);
     }
     Info info(24, BI_RGB, 4, 4);
-    EXPECT_EQ(GetDIBits(page.dc, page.bitmap, 0, 4, nullptr, info.info(), DIB_PAL_COLORS), 0);
+    EXPECT_EQ(GetDIBits(page.dc, page.bitmap, 0, 4, nullptr, info.info(), DIB_RGB_COLORS + 1), 0);
     EXPECT_EQ(GetDIBits(nullptr, page.bitmap, 0, 4, nullptr, info.info(), DIB_RGB_COLORS), 0);
     EXPECT_EQ(GetDIBits(page.dc, nullptr, 0, 4, nullptr, info.info(), DIB_RGB_COLORS), 0);
     EXPECT_EQ(GetDIBits(page.dc, page.bitmap, 0, 4, nullptr, nullptr, DIB_RGB_COLORS), 0);
 }
 
+// The first eight colours of the layer's 4-bit and 8-bit tables, each at its own index in both.
+constexpr std::uint32_t kTableColours[8] = {0x000000, 0x800000, 0x008000, 0x808000,
+                                            0x000080, 0x800080, 0x008080, 0xC0C0C0};
+
 // Indices 5 5 5 1 2 3 7: a run of three, then four literal pixels (an even count: no pad).
 TEST(PlatformDib, RunLengthEncodingByteForByte) {
-    HPALETTE palette =
-        paletteOf({0x000001, 0x000002, 0x000003, 0x000004, 0x000005, 0x000006, 0x000007, 0x000008});
     Page page(7, 1);
     const int indices[7] = {5, 5, 5, 1, 2, 3, 7};
-    for (int x = 0; x < 7; ++x) page.at(x, 0) = std::uint32_t(indices[x] + 1);
-    HPALETTE stock = SelectPalette(page.dc, palette, FALSE);
+    for (int x = 0; x < 7; ++x) page.at(x, 0) = kTableColours[indices[x]];
 
     Info eight(8, BI_RLE8, 7, 1);
     EXPECT_TRUE(GetDIBits(page.dc, page.bitmap, 0, 1, nullptr, eight.info(), DIB_RGB_COLORS));
@@ -320,36 +271,17 @@ TEST(PlatformDib, RunLengthEncodingByteForByte) {
 
     // 1 1 2 3 4 4 4: a run of two, two single pixels, a run of three.
     const int nibbles[7] = {1, 1, 2, 3, 4, 4, 4};
-    for (int x = 0; x < 7; ++x) page.at(x, 0) = std::uint32_t(nibbles[x] + 1);
+    for (int x = 0; x < 7; ++x) page.at(x, 0) = kTableColours[nibbles[x]];
     Info four(4, BI_RLE4, 7, 1);
     GetDIBits(page.dc, page.bitmap, 0, 1, nullptr, four.info(), DIB_RGB_COLORS);
     data = rowsOf(page, four, 0, 1, four.header().biSizeImage, &lines);
     EXPECT_EQ(std::vector<BYTE>(data.begin(), data.begin() + 13),
               (std::vector<BYTE>{2, 0x11, 1, 0x22, 1, 0x33, 3, 0x44, 0, 0, 0, 1, 0xEE}));
-    SelectPalette(page.dc, stock, FALSE);
-    DeleteObject(palette);
 }
 
-// The room the first pass asks for holds the encoding whatever palette the second pass finds
-// selected: two dark colours that the stock table merges into one run of black come apart
-// into single pixels under a palette that holds both.
-TEST(PlatformDib, RunLengthRoomHoldsForAnyPalette) {
-    Page page(9, 1);
-    for (int x = 0; x < 9; ++x) page.at(x, 0) = x % 2 ? 0x000001 : 0x000002;
-    Info info(8, BI_RLE8, 9, 1);
-    ASSERT_TRUE(GetDIBits(page.dc, page.bitmap, 0, 1, nullptr, info.info(), DIB_RGB_COLORS));
-    HPALETTE palette = paletteOf({0x000001, 0x000002});
-    HPALETTE stock = SelectPalette(page.dc, palette, FALSE);
-    std::vector<BYTE> bits(info.header().biSizeImage);
-    EXPECT_EQ(GetDIBits(page.dc, page.bitmap, 0, 1, bits.data(), info.info(), DIB_RGB_COLORS), 1);
-    EXPECT_EQ(info.header().biSizeImage, 2u + 9u + 1u + 2u + 2u);  // one literal stretch of 9
-    SelectPalette(page.dc, stock, FALSE);
-    DeleteObject(palette);
-}
-
-// Every depth and compression GetDIBits writes comes back through CreateDIBitmap unchanged,
-// for pixels the depth can hold exactly.
-TEST(PlatformDib, EveryFormatComesBackThroughCreateDIBitmap) {
+// Every depth and compression GetDIBits writes comes back through the DIB reader unchanged, for
+// pixels the depth can hold exactly.
+TEST(PlatformDib, EveryFormatComesBackThroughTheDibReader) {
     struct Case {
         int bits;
         DWORD compression;
@@ -385,13 +317,11 @@ TEST(PlatformDib, EveryFormatComesBackThroughCreateDIBitmap) {
         ASSERT_EQ(
             GetDIBits(page.dc, page.bitmap, 0, kHeight, bits.data(), info.info(), DIB_RGB_COLORS),
             kHeight);
-        HBITMAP copy = CreateDIBitmap(page.dc, &info.header(), CBM_INIT, bits.data(), info.info(),
-                                      DIB_RGB_COLORS);
+        const std::unique_ptr<Bitmap> copy = decoded(info.bytes, bits);
         ASSERT_NE(copy, nullptr);
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 ASSERT_EQ(copy->row(y)[x], page.at(x, y)) << x << ", " << y;
-        DeleteObject(copy);
     }
 }
 
@@ -409,21 +339,20 @@ std::vector<BYTE> dib(int bits, DWORD compression, LONG width, LONG height,
     return block;
 }
 
+// A hand-laid DIB read by the layer's DIB reader (as BMP and icon files are): the header with
+// its table, and the bits, each in a block of their exact size so that reading past them shows.
 struct Made {
-    Made(const std::vector<BYTE>& block, std::size_t bitsAt, UINT usage = DIB_RGB_COLORS,
-         HDC dc = nullptr) {
-        // The bits alone in a block of their exact size, so that reading past them shows.
-        bits.assign(block.begin() + std::ptrdiff_t(bitsAt), block.end());
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(block.data());
-        bitmap = CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, bits.data(), info, usage);
-    }
-    ~Made() { DeleteObject(bitmap); }
+    Made(const std::vector<BYTE>& block, std::size_t bitsAt)
+        : header(block.begin(), block.begin() + std::ptrdiff_t(bitsAt)),
+          bits(block.begin() + std::ptrdiff_t(bitsAt), block.end()),
+          bitmap(decoded(header, bits)) {}
     std::uint32_t at(int x, int y) const { return bitmap->row(y)[x]; }
+    std::vector<BYTE> header;
     std::vector<BYTE> bits;
-    HBITMAP bitmap;
+    std::unique_ptr<Bitmap> bitmap;
 };
 
-TEST(PlatformDib, CreateDIBitmapReadsHandLaidDibs) {
+TEST(PlatformDib, TheReaderTakesHandLaidDibs) {
     constexpr std::uint32_t red = 0xFF0000, blue = 0x0000FF;
     {  // 1 bit, rows bottom-up, bit 7 leftmost
         Made made(dib(1, BI_RGB, 10, 2, {red, blue}, {0xA0, 0x40, 0, 0, 0xFF, 0xC0, 0, 0}), 48);
@@ -449,7 +378,7 @@ TEST(PlatformDib, CreateDIBitmapReadsHandLaidDibs) {
         EXPECT_EQ(made.at(0, 0), 0x112233u);
         EXPECT_EQ(made.at(0, 1), 0x445566u);
     }
-    {  // biSizeImage shorter than the rows: the rows it leaves out stay black
+    {  // bits for fewer rows than the header's: the rows they leave out stay black
         Made made(dib(24, BI_RGB, 1, 2, {}, {0x33, 0x22, 0x11, 0}), 40);
         EXPECT_EQ(made.at(0, 1), 0x112233u);
         EXPECT_EQ(made.at(0, 0), 0u);
@@ -457,7 +386,7 @@ TEST(PlatformDib, CreateDIBitmapReadsHandLaidDibs) {
 }
 
 // A core header with 8 bits has a 768-byte RGBTRIPLE table and its bits at 12 + 768.
-TEST(PlatformDib, CreateDIBitmapReadsCoreHeaders) {
+TEST(PlatformDib, TheReaderTakesCoreHeaders) {
     std::vector<BYTE> block(12 + 768 + 4, 0);
     const BITMAPCOREHEADER core{12, 2, 1, 1, 8};
     std::memcpy(block.data(), &core, 12);
@@ -469,25 +398,6 @@ TEST(PlatformDib, CreateDIBitmapReadsCoreHeaders) {
     ASSERT_NE(made.bitmap, nullptr);
     EXPECT_EQ(made.at(0, 0), 0x102030u);
     EXPECT_EQ(made.at(1, 0), 0u);
-}
-
-TEST(PlatformDib, PaletteIndicesGoThroughTheSelectedPalette) {
-    Page page(1, 1);
-    HPALETTE palette = paletteOf({0x111111, 0x222222, 0x333333});
-    HPALETTE stock = SelectPalette(page.dc, palette, FALSE);
-    std::vector<BYTE> block = dib(8, BI_RGB, 3, 1, {}, {0, 1, 2, 0});
-    block.erase(block.begin() + 40, block.end());
-    for (BYTE b : {2, 0, 0, 0, 9, 0}) block.push_back(b);  // WORD indices 2, 0 and 9
-    for (BYTE b : {0, 1, 2, 0}) block.push_back(b);
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
-    header->biClrUsed = 3;
-    Made made(block, 46, DIB_PAL_COLORS, page.dc);
-    ASSERT_NE(made.bitmap, nullptr);
-    EXPECT_EQ(made.at(0, 0), 0x333333u);
-    EXPECT_EQ(made.at(1, 0), 0x111111u);
-    EXPECT_EQ(made.at(2, 0), 0u);  // index 9 lies past the palette
-    SelectPalette(page.dc, stock, FALSE);
-    DeleteObject(palette);
 }
 
 // Runs clipped at the right edge, a jump, end of line, literal pixels, end of bitmap; pixels
@@ -512,82 +422,13 @@ TEST(PlatformDib, RunLengthDecoding) {
     EXPECT_EQ(four.at(4, 0), c1);
 }
 
-TEST(PlatformDib, CreateDIBitmapRefusals) {
-    std::vector<BYTE> block =
-        dib(24, BI_RGB, 2, 2, {}, {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 1, 2, 3, 0});
-    const auto* info = reinterpret_cast<const BITMAPINFO*>(block.data());
-    const BYTE* bits = block.data() + 40;
-    auto make = [&](const BITMAPINFOHEADER* header, DWORD init, const void* data,
-                    const BITMAPINFO* format, UINT usage = DIB_RGB_COLORS) {
-        HBITMAP made = CreateDIBitmap(nullptr, header, init, data, format, usage);
-        const bool ok = made != nullptr;
-        DeleteObject(made);
-        return ok;
-    };
-    EXPECT_TRUE(make(&info->bmiHeader, CBM_INIT, bits, info));
-    EXPECT_FALSE(make(nullptr, CBM_INIT, bits, info));
-    EXPECT_FALSE(make(&info->bmiHeader, CBM_INIT, nullptr, info));
-    EXPECT_FALSE(make(&info->bmiHeader, CBM_INIT, bits, nullptr));
-    EXPECT_FALSE(make(&info->bmiHeader, CBM_INIT, bits, info, 7));
-
-    BITMAPINFOHEADER other = info->bmiHeader;
-    other.biWidth = 3;  // the format's size differs from the bitmap's
-    EXPECT_FALSE(make(&other, CBM_INIT, bits, info));
-    other = info->bmiHeader;
-    other.biSize = 20;
-    EXPECT_FALSE(make(&other, 0, nullptr, nullptr));
-    other = info->bmiHeader;
-    other.biWidth = 100000;
-    other.biHeight = 100000;
-    EXPECT_FALSE(make(&other, 0, nullptr, nullptr));
-
-    std::vector<BYTE> runs = dib(8, BI_RLE8, 2, 1, {0, 0xFF}, {2, 1, 0, 1}, 2);
-    reinterpret_cast<BITMAPINFOHEADER*>(runs.data())->biSizeImage = 0;  // no end to read to
-    const auto* runInfo = reinterpret_cast<const BITMAPINFO*>(runs.data());
-    EXPECT_FALSE(make(&runInfo->bmiHeader, CBM_INIT, runs.data() + 48, runInfo));
-
-    // Without CBM_INIT the bitmap is black and takes its size from either header kind.
-    const BITMAPCOREHEADER core{12, 3, 2, 1, 24};
-    HBITMAP blank = CreateDIBitmap(nullptr, reinterpret_cast<const BITMAPINFOHEADER*>(&core), 0,
-                                   nullptr, nullptr, DIB_RGB_COLORS);
-    ASSERT_NE(blank, nullptr);
-    EXPECT_EQ(blank->width(), 3);
-    EXPECT_EQ(blank->height(), 2);
-    EXPECT_EQ(blank->row(1)[2], 0u);
-    DeleteObject(blank);
-}
-
-TEST(PlatformPalette, EntriesSelectionAndTheSystemPalette) {
-    std::vector<BYTE> block(8);
-    auto* wrong = reinterpret_cast<LOGPALETTE*>(block.data());
-    wrong->palVersion = 0x200;
-    wrong->palNumEntries = 1;
-    EXPECT_EQ(CreatePalette(wrong), nullptr);
-
-    HPALETTE palette = paletteOf({0x102030, 0x405060});
-    PALETTEENTRY entries[4] = {};
-    EXPECT_EQ(GetPaletteEntries(palette, 0, 0, nullptr), 2u);
-    EXPECT_EQ(GetPaletteEntries(palette, 1, 4, entries), 1u);
-    EXPECT_EQ(entries[0].peRed, 0x40);
-    EXPECT_EQ(entries[0].peBlue, 0x60);
-    EXPECT_EQ(GetPaletteEntries(palette, 2, 4, entries), 0u);
-    DeleteObject(palette);
-
-    auto* stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
-    EXPECT_EQ(GetPaletteEntries(stock, 0, 0, nullptr), 20u);
-
+TEST(PlatformPalette, TheStockPaletteIsSelectedAndRealizedWithoutEffect) {
     Page page(1, 1);
-    EXPECT_EQ(GetSystemPaletteEntries(page.dc, 0, 0, nullptr), 256u);
-    PALETTEENTRY system[256];
-    ASSERT_EQ(GetSystemPaletteEntries(page.dc, 0, 256, system), 256u);
-    PALETTEENTRY statics[20];
-    GetPaletteEntries(stock, 0, 20, statics);
-    for (int k = 0; k < 10; ++k) {  // the static colours open and close the system palette
-        EXPECT_EQ(std::memcmp(&system[k], &statics[k], 4), 0) << k;
-        EXPECT_EQ(std::memcmp(&system[246 + k], &statics[10 + k], 4), 0) << k;
-    }
-    EXPECT_EQ(GetSystemPaletteEntries(page.dc, 254, 10, entries), 2u);
-    EXPECT_EQ(GetSystemPaletteEntries(nullptr, 0, 1, entries), 0u);
+    auto* stock = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(GetCurrentObject(page.dc, OBJ_PAL), stock);
+    EXPECT_EQ(SelectPalette(page.dc, stock, FALSE), stock);
+    EXPECT_EQ(RealizePalette(page.dc), 0u);
+    EXPECT_FALSE(DeleteObject(stock));
     EXPECT_EQ(SelectPalette(page.dc, nullptr, FALSE), nullptr);
     EXPECT_EQ(RealizePalette(nullptr), 0xFFFFFFFFu);
 }

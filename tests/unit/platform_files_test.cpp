@@ -1,7 +1,6 @@
-// Movable memory blocks, streams over them, files and the cursor calls: lock counts and the
-// no-move rule, zeroed growth, refusal of freed and foreign handles, whole transfers, the file
-// dispositions, 32-bit positions and sizes, renames that replace or refuse their target, and the
-// texts of the last error.
+// Movable memory blocks, streams over them and files: lock counts and the no-move rule, zeroed
+// growth, refusal of freed and foreign handles, whole transfers, the file dispositions, sizes
+// past 32 bits, renames that replace or refuse their target, and the texts of the last error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -181,31 +180,30 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(PlatformFiles, WritesReadsAndSeeks) {
+TEST_F(PlatformFiles, WritesAndReads) {
     const std::string name = path("data");
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD done = 0;
     EXPECT_TRUE(WriteFile(file, "hello world", 11, &done, nullptr));
     EXPECT_EQ(done, 11u);
     EXPECT_EQ(GetFileSize(file, nullptr), 11u);
-    EXPECT_EQ(SetFilePointer(file, 6, nullptr, FILE_BEGIN), 6u);
+    EXPECT_TRUE(FlushFileBuffers(file));
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(contents(name), "hello world");
+
+    file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     char buffer[16] = {};
+    EXPECT_TRUE(ReadFile(file, buffer, 6, &done, nullptr));
+    EXPECT_EQ(std::string(buffer, done), "hello ");
     EXPECT_TRUE(ReadFile(file, buffer, 16, &done, nullptr));  // stops at the end: not an error
     EXPECT_EQ(std::string(buffer, done), "world");
     EXPECT_TRUE(ReadFile(file, buffer, 16, &done, nullptr));
     EXPECT_EQ(done, 0u);
-    EXPECT_EQ(SetFilePointer(file, -5, nullptr, FILE_END), 6u);
-    EXPECT_EQ(SetFilePointer(file, 2, nullptr, FILE_CURRENT), 8u);
-    // Before the start, and a bitmap offset of 2^31 or more read as a negative distance.
-    EXPECT_EQ(SetFilePointer(file, -9, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(SetFilePointer(file, LONG(0x80000000u), nullptr, FILE_BEGIN),
-              INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 8u);
-    EXPECT_TRUE(FlushFileBuffers(file));
     EXPECT_TRUE(CloseHandle(file));
-    EXPECT_EQ(contents(name), "hello world");
 }
 
 // What each disposition does to a name that is taken and to one that is free.
@@ -271,30 +269,23 @@ TEST_F(PlatformFiles, RefusesFoldersWrongAccessAndBadHandles) {
         EXPECT_FALSE(ReadFile(bad, &byte, 1, &done, nullptr));
         EXPECT_FALSE(WriteFile(bad, &byte, 1, &done, nullptr));
         EXPECT_EQ(GetFileSize(bad, nullptr), INVALID_FILE_SIZE);
-        EXPECT_EQ(SetFilePointer(bad, 0, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
         EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     }
     CloseHandle(event);
 }
 
 // Past 4 GiB a 32-bit answer would mislead, so it is refused; the high part reaches there.
-TEST_F(PlatformFiles, PositionsAndSizesPastFourGigabytes) {
+TEST_F(PlatformFiles, SizesPastFourGigabytes) {
     const std::string name = path("sparse");
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    put(name, "");
+    fs::resize_file(name, (std::uint64_t(1) << 32) + 17);
+    HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               0, nullptr);
-    LONG high = 1;
-    EXPECT_EQ(SetFilePointer(file, 16, &high, FILE_BEGIN), 16u);
-    EXPECT_EQ(high, 1);
-    DWORD done = 0;
-    ASSERT_TRUE(WriteFile(file, "!", 1, &done, nullptr));
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetFileSize(file, nullptr), INVALID_FILE_SIZE);
     DWORD sizeHigh = 0;
     EXPECT_EQ(GetFileSize(file, &sizeHigh), 17u);
     EXPECT_EQ(sizeHigh, 1u);
-
-    EXPECT_EQ(SetFilePointer(file, 4, nullptr, FILE_BEGIN), 4u);
-    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
-    EXPECT_EQ(SetFilePointer(file, 0, nullptr, FILE_CURRENT), 4u);  // stayed where it was
     CloseHandle(file);
 }
 
@@ -318,12 +309,6 @@ TEST_F(PlatformFiles, RenamesReplaceOrRefuseTheTarget) {
     EXPECT_TRUE(DeleteFileA(fresh.c_str()));
     EXPECT_FALSE(DeleteFileA(fresh.c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
-}
-
-TEST(PlatformCursor, SetCursorHandsBackTheOneItReplaces) {
-    auto* wait = reinterpret_cast<HCURSOR>(0x10);
-    HCURSOR before = SetCursor(wait);
-    EXPECT_EQ(SetCursor(before), wait);
 }
 
 // The text of an error code; what FormatMessageA allocates is freed here.

@@ -15,6 +15,7 @@
 
 #include "platform/gdi/objects.h"
 #include "platform/picture/picture.h"
+#include "raster_page.h"
 
 // After the layer's headers: jpeglib.h defines TRUE and FALSE as macros.
 #include <jpeglib.h>
@@ -304,23 +305,7 @@ HRESULT load(const Bytes& bytes, IPicture** picture) {
     return load(bytes, picture, LONG(bytes.size()));
 }
 
-struct Page {
-    Page(int width, int height)
-        : dc(CreateCompatibleDC(nullptr)), bitmap(CreateCompatibleBitmap(dc, width, height)) {
-        previous = SelectObject(dc, bitmap);
-    }
-    ~Page() {
-        SelectObject(dc, previous);
-        DeleteObject(bitmap);
-        DeleteDC(dc);
-    }
-    Page(const Page&) = delete;
-    Page& operator=(const Page&) = delete;
-    std::uint32_t at(int x, int y) const { return bitmap->row(y)[x]; }
-    HDC dc;
-    HBITMAP bitmap;
-    HGDIOBJ previous;
-};
+using Page = raster_test::RasterPage;
 
 // Renders the whole picture upright into (x, y, width, height) of the page.
 void renderUpright(IPicture* picture, Page& page, int x, int y, int width, int height) {

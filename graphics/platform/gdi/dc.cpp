@@ -99,11 +99,7 @@ HGDIOBJ GetStockObject(int which) {
     static Pen* whitePen = stockPen(RGB(255, 255, 255), PS_SOLID);
     static Pen* blackPen = stockPen(RGB(0, 0, 0), PS_SOLID);
     static Pen* nullPen = stockPen(0, PS_NULL);
-    static Palette* defaultPalette = [] {
-        auto* palette = makeStock(new Palette);
-        palette->entries = staticPaletteEntries();
-        return palette;
-    }();
+    static Palette* defaultPalette = makeStock(new Palette);
     switch (which) {
         case WHITE_BRUSH: return white;
         case BLACK_BRUSH: return black;

@@ -1,11 +1,8 @@
-// GetDIBits and CreateDIBitmap: device bitmaps to DIBs and back. Headers are checked here and
-// their sizes worked out in 64 bits before any byte moves; the caller's buffers are then written
-// no further than the header says they reach (and no further than biSizeImage, when it is set).
+// GetDIBits: device bitmaps to DIBs. Headers are checked here and their sizes worked out in
+// 64 bits before any byte moves; the caller's buffers are then written no further than the
+// header says they reach (and no further than biSizeImage, when it is set).
 #include <algorithm>
-#include <cstring>
-#include <new>
 #include <optional>
-#include <stdexcept>
 
 #include "../kernel/kernel.h"
 #include "dib_codec.h"
@@ -59,7 +56,7 @@ std::optional<dib::Layout> requestedLayout(const BITMAPINFOHEADER& header) {
 
 // Fills the colour table (or the masks) after the header and returns the colours that pixels
 // may take: as many as the header's colour count, at most what the bit count can index.
-std::vector<std::uint32_t> writeTable(HDC dc, const dib::Layout& layout, BITMAPINFO* info) {
+std::vector<std::uint32_t> writeTable(const dib::Layout& layout, BITMAPINFO* info) {
     auto* after = reinterpret_cast<BYTE*>(info) + sizeof(BITMAPINFOHEADER);
     if (layout.compression == BI_BITFIELDS) {
         for (int c = 0; c < 3; ++c) {
@@ -68,7 +65,7 @@ std::vector<std::uint32_t> writeTable(HDC dc, const dib::Layout& layout, BITMAPI
         }
     }
     if (layout.bitCount > 8) return {};
-    std::vector<std::uint32_t> table = dib::colourTable(dc, layout.bitCount);
+    std::vector<std::uint32_t> table = dib::colourTable(layout.bitCount);
     const DWORD used = info->bmiHeader.biClrUsed;
     if (used != 0 && used < table.size()) table.resize(used);
     for (std::size_t k = 0; k < table.size(); ++k) {
@@ -96,39 +93,6 @@ void describeBitmap(const Bitmap& bitmap, BITMAPINFOHEADER& header) {
     header.biSizeImage = size > 0xFFFFFFFFu ? 0 : DWORD(size);
 }
 
-Bitmap* newBitmap(std::int64_t width, std::int64_t height) {
-    try {
-        return new Bitmap(int(width), int(height), 32);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-}
-
-// The size of the bitmap a BITMAPINFOHEADER, or a BITMAPCOREHEADER passed in its place,
-// describes; read byte-wise, since a core header is shorter than the type it arrives as.
-std::optional<std::pair<std::int64_t, std::int64_t>> headerSize(const BITMAPINFOHEADER* header) {
-    const auto* raw = reinterpret_cast<const BYTE*>(header);
-    DWORD size;
-    std::memcpy(&size, raw, sizeof size);
-    if (size == sizeof(BITMAPCOREHEADER)) {
-        BITMAPCOREHEADER core;
-        std::memcpy(&core, raw, sizeof core);
-        return std::pair<std::int64_t, std::int64_t>(core.bcWidth, core.bcHeight);
-    }
-    if (size < sizeof(BITMAPINFOHEADER)) return std::nullopt;
-    BITMAPINFOHEADER info;
-    std::memcpy(&info, raw, sizeof info);
-    const std::int64_t height = info.biHeight;
-    return std::pair<std::int64_t, std::int64_t>(info.biWidth, height < 0 ? -height : height);
-}
-
-HBITMAP refuseBitmap() {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-}
-
 }  // namespace
 
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
@@ -143,12 +107,11 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
     }
     const std::optional<dib::Layout> layout = requestedLayout(header);
     if (!layout) return refuse();
-    const std::vector<std::uint32_t> table = writeTable(dc, *layout, info);
+    const std::vector<std::uint32_t> table = writeTable(*layout, info);
 
     if (runLength(layout->compression)) {
-        // The encoding's size depends on the colour table, and so on the palette selected when
-        // the rows are written; the first pass answers what any table may need: two bytes a
-        // pixel, the end of each row and the end of the bitmap.
+        // The encoding's size depends on the pixels; the first pass answers what any rows may
+        // need: two bytes a pixel, the end of each row and the end of the bitmap.
         const std::uint64_t most =
             std::uint64_t(layout->rows) * (2 * std::uint64_t(layout->width) + 2) + 2;
         if (most > 0xFFFFFFFFu) return refuse();
@@ -176,40 +139,6 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
     dib::encodeRows(*layout, *bitmap, table, start, count, static_cast<BYTE*>(bits));
     if (header.biSizeImage == 0) header.biSizeImage = DWORD(layout->imageBytes);
     return int(count);
-}
-
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage) {
-    if (!header) return refuseBitmap();
-    const auto size = headerSize(header);
-    if (!size || size->first < 1 || size->second < 1 ||
-        std::uint64_t(size->first) * std::uint64_t(size->second) > dib::kMaxPixels)
-        return refuseBitmap();
-
-    std::optional<dib::Layout> layout;
-    std::uint64_t available = 0;
-    if (init & CBM_INIT) {
-        if (!bits || !info || (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS))
-            return refuseBitmap();
-        const auto* raw = reinterpret_cast<const BYTE*>(info);
-        const std::optional<std::size_t> claimed = dib::claimedHeaderBytes(raw, usage);
-        if (claimed) layout = dib::readLayout({raw, *claimed}, {usage, dc ? dc->palette : nullptr});
-        if (!layout || layout->width != size->first || layout->rows != size->second)
-            return refuseBitmap();
-        if (runLength(layout->compression)) {
-            if (layout->sizeImage == 0) return refuseBitmap();
-            available = layout->sizeImage;
-        } else {
-            available = layout->sizeImage != 0
-                            ? std::min<std::uint64_t>(layout->sizeImage, layout->imageBytes)
-                            : layout->imageBytes;
-        }
-    }
-    Bitmap* bitmap = newBitmap(size->first, size->second);
-    if (bitmap && layout)
-        dib::decode(*layout, {static_cast<const BYTE*>(bits), std::size_t(available)}, *bitmap,
-                    false);
-    return bitmap;
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
-// Reading and writing the pixel rows of device-independent bitmaps, shared by GetDIBits,
-// CreateDIBitmap and the BMP and icon picture decoders. A header is checked once into a Layout
-// whose sizes are all known to fit; decoding then reads only inside the bytes it is handed and
-// writes only inside the bitmap, and encoding writes exactly the rows it is asked for.
+// Reading and writing the pixel rows of device-independent bitmaps, shared by GetDIBits and the
+// BMP and icon picture decoders. A header is checked once into a Layout whose sizes are all
+// known to fit; decoding then reads only inside the bytes it is handed and writes only inside
+// the bitmap, and encoding writes exactly the rows it is asked for.
 // Internal to the layer.
 #pragma once
 
@@ -13,15 +13,6 @@
 #include "objects.h"
 
 namespace platform::dib {
-
-// Bitmaps made from DIBs hold at most this many pixels (512 MiB of 32-bit pixels).
-constexpr std::uint64_t kMaxPixels = std::uint64_t(1) << 27;
-
-// Where a colour table's entries come from.
-struct TableSource {
-    UINT usage = DIB_RGB_COLORS;  // DIB_PAL_COLORS: 16-bit indices into `palette`
-    const Palette* palette = nullptr;
-};
 
 struct Layout {
     std::int64_t width = 0;  // 1 to INT32_MAX
@@ -39,14 +30,10 @@ struct Layout {
     std::vector<std::uint32_t> colours;
 };
 
-// The bytes a header at `header` claims for itself, its masks and the part of its colour table
-// that can be indexed, or nothing for a header of unknown size. Reads the header only.
-std::optional<std::size_t> claimedHeaderBytes(const BYTE* header, UINT usage);
-
 // Checks the header at the start of `bytes` (a BITMAPCOREHEADER, or a BITMAPINFOHEADER of 16 to
 // 124 bytes) and reads its masks and colour table from what follows; entries `bytes` does not
 // hold are black. Nothing for a header this layer cannot decode.
-std::optional<Layout> readLayout(std::span<const BYTE> bytes, const TableSource& table);
+std::optional<Layout> readLayout(std::span<const BYTE> bytes);
 
 // Decodes the pixel rows into `out`, which is layout.width × layout.rows, top row first. Reads
 // nothing past `bits`; pixels the bits do not reach are left as they are. With `keepAlpha`, the
@@ -75,8 +62,8 @@ void encodeRows(const Layout& layout, const Bitmap& source, std::span<const std:
 std::vector<BYTE> encodeRunLengths(const Layout& layout, const Bitmap& source,
                                    std::span<const std::uint32_t> table);
 
-// Colour tables of the layer: 2^bitCount colours (1, 4 or 8 bits) from the palette selected into
-// `dc` when it is not the stock one, else the layer's own table for that depth.
-std::vector<std::uint32_t> colourTable(const DeviceContext* dc, int bitCount);
+// The layer's colour table for 1, 4 or 8 bits: black and white, the 16 standard colours, or the
+// 256-colour system table.
+std::vector<std::uint32_t> colourTable(int bitCount);
 
 }  // namespace platform::dib

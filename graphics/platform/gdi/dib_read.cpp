@@ -1,5 +1,5 @@
-// Reading DIBs: headers of every published size, colour tables of RGBQUADs, RGBTRIPLEs or
-// palette indices, and pixel rows of 1 to 32 bits, run-length encoded or not. Every size is
+// Reading DIBs: headers of every published size, colour tables of RGBQUADs or RGBTRIPLEs, and
+// pixel rows of 1 to 32 bits, run-length encoded or not. Every size is
 // worked out in 64 bits and checked before use; decoding walks only the bytes it was handed and
 // the pixels of the destination bitmap.
 #include <algorithm>
@@ -162,29 +162,7 @@ void decodeRunLengths(const Layout& layout, std::span<const BYTE> bits, Bitmap& 
 
 }  // namespace
 
-std::optional<std::size_t> claimedHeaderBytes(const BYTE* header, UINT usage) {
-    const DWORD size = u32(header);
-    const std::size_t entry = usage == DIB_PAL_COLORS ? 2 : size == 12 ? 3 : 4;
-    int bits;
-    std::uint64_t used = 0, masks = 0;
-    if (size == 12) {
-        bits = int(u16(header + 10));
-    } else if (knownInfoSize(size)) {
-        bits = int(u16(header + 14));
-        if (size >= 36) used = u32(header + 32);
-        if (size >= 20 && u32(header + 16) == BI_BITFIELDS && size < 52) masks = 12;
-    } else {
-        return std::nullopt;
-    }
-    std::uint64_t entries = 0;
-    if (bits >= 1 && bits <= 8) {
-        const std::uint64_t indexable = std::uint64_t(1) << bits;
-        entries = used ? std::min(used, indexable) : indexable;
-    }
-    return std::size_t(size + masks + entries * entry);
-}
-
-std::optional<Layout> readLayout(std::span<const BYTE> bytes, const TableSource& source) {
+std::optional<Layout> readLayout(std::span<const BYTE> bytes) {
     if (bytes.size() < 4) return std::nullopt;
     const DWORD size = u32(bytes.data());
     Layout layout;
@@ -209,7 +187,6 @@ std::optional<Layout> readLayout(std::span<const BYTE> bytes, const TableSource&
     } else {
         return std::nullopt;
     }
-    if (source.usage == DIB_PAL_COLORS) entry = 2;
 
     const int bits = layout.bitCount;
     const DWORD compression = layout.compression;
@@ -257,16 +234,7 @@ std::optional<Layout> readLayout(std::span<const BYTE> bytes, const TableSource&
             std::min<std::uint64_t>(std::min<std::uint64_t>(tableEntries, indexable), held));
         for (std::size_t k = 0; k < readable; ++k) {
             const BYTE* p = &bytes[start + k * entry];
-            if (entry == 2) {
-                const Palette* palette = source.palette;
-                const std::size_t n = u16(p);
-                if (palette && n < palette->entries.size()) {
-                    const PALETTEENTRY& e = palette->entries[n];
-                    layout.colours[k] = rgbPixel(e.peRed, e.peGreen, e.peBlue);
-                }
-            } else {
-                layout.colours[k] = rgbPixel(p[2], p[1], p[0]);
-            }
+            layout.colours[k] = rgbPixel(p[2], p[1], p[0]);
         }
     }
     layout.headerBytes = size + maskBytes + tableEntries * entry;

@@ -178,9 +178,6 @@ constexpr DWORD BI_RLE4 = 2;
 constexpr DWORD BI_BITFIELDS = 3;
 
 constexpr UINT DIB_RGB_COLORS = 0;  // the colour table holds RGBQUADs
-constexpr UINT DIB_PAL_COLORS = 1;  // the colour table holds 16-bit indices into the DC's palette
-
-constexpr DWORD CBM_INIT = 0x4;
 
 #pragma pack(push, 2)
 struct BITMAPFILEHEADER {
@@ -245,55 +242,25 @@ struct BITMAPINFO {
 // only 40-byte headers.
 // With null bits and biBitCount 0 the header receives the bitmap's own format. With null bits
 // otherwise the header keeps the caller's format, biSizeImage receives the image's size (for
-// run lengths, the most the encoding can take with any palette) and the colour table (or the
-// three masks) is filled in; the result is then TRUE.
+// run lengths, the most the encoding can take) and the colour table (or the three masks) is
+// filled in; the result is then TRUE.
 // With bits, the rows are written there and the colour table filled in; the result is the number
 // of rows written, 0 on failure. No more than biSizeImage bytes are written when it is not 0;
 // otherwise the caller's buffer must hold `lines` rows. Run lengths need biSizeImage to hold
 // the encoding, which is then written whole and its exact size stored in biSizeImage.
-// Rows of 8 bits or fewer take their colours from the palette selected into the context, or,
-// with the stock palette, from the layer's own table (black and white; the 16 standard colours;
-// the 256-colour system table). Each pixel becomes the nearest colour of the table. A colour
-// table holds as many entries as the header's colour count (biClrUsed, or the full table).
+// Rows of 8 bits or fewer take their colours from the layer's own table (black and white; the
+// 16 standard colours; the 256-colour system table). Each pixel becomes the nearest colour of
+// the table. A colour table holds as many entries as the header's colour count (biClrUsed, or
+// the full table).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info,
               UINT usage);
 
-// A 32-bit bitmap of the header's size (a BITMAPINFOHEADER, or a BITMAPCOREHEADER passed in its
-// place); with CBM_INIT its pixels come from `bits` in the format `info` describes: 1, 4, 8, 16,
-// 24 or 32 bits, BI_RGB, BI_RLE8, BI_RLE4 or BI_BITFIELDS, rows bottom-up or top-down, colours
-// from the table (DIB_RGB_COLORS) or through the context's palette (DIB_PAL_COLORS). An index
-// past the table paints black. Uncompressed bits are read for the whole image, but never more
-// than biSizeImage bytes when that is set: rows past it stay black. Run-length bits are read up
-// to biSizeImage bytes (which must be set) or their end-of-bitmap mark; pixels they skip stay
-// black. Headers of unknown size, depth or compression, and images over 2^32 - 1 bytes, fail.
-HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const void* bits,
-                       const BITMAPINFO* info, UINT usage);
-
-// Palettes. Pages are true-colour: a palette only decides the colour table of 8-bit-or-fewer
-// DIBs that GetDIBits makes. The stock DEFAULT_PALETTE holds the 20 static colours.
-struct PALETTEENTRY {
-    BYTE peRed;
-    BYTE peGreen;
-    BYTE peBlue;
-    BYTE peFlags;
-};
-
-// palNumEntries entries follow in the same block.
-struct LOGPALETTE {
-    WORD palVersion;  // 0x300
-    WORD palNumEntries;
-    PALETTEENTRY palPalEntry[1];
-};
-
-HPALETTE CreatePalette(const LOGPALETTE* palette);
-// Copies entries [start, start + count) that exist; with null entries, answers the entry count.
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries);
-// The previous palette, or null. A selected palette cannot be deleted.
+// Palettes. Pages are true-colour and the only palette is the stock DEFAULT_PALETTE, which every
+// context starts with; selecting and realizing it changes no colour. SelectPalette answers the
+// previous palette, or null.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 // A true-colour device maps no entries: 0, or GDI_ERROR (font.h) without a context.
 UINT RealizePalette(HDC dc);
-// The 256-colour system table; with null entries, answers 256.
-UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries);
 
 // Device capabilities: a printer context answers for its printer (print/print.h), every other
 // context for the screen its pages are shown on; the figures in comments are the screen's.

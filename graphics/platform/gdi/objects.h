@@ -145,16 +145,13 @@ public:
     RECT rect{0, 0, 0, 0};  // rectangular regions only; empty when right <= left or bottom <= top
 };
 
-// A logical palette. Pages are true-colour, so a palette only lends its colours to the colour
-// tables of the 8-bit-or-fewer DIBs made while it is selected.
+// A palette: only the stock DEFAULT_PALETTE exists. Pages are true-colour, and the DIBs
+// GetDIBits makes take the layer's own colour tables.
 class Palette final : public GdiObject {
 public:
     static constexpr Kind kKind = Kind::Palette;
     Palette() : GdiObject(kKind) {}
-    std::vector<PALETTEENTRY> entries;
 };
-// The stock DEFAULT_PALETTE's entries: the 20 static colours.
-std::vector<PALETTEENTRY> staticPaletteEntries();
 
 class DeviceContext;
 

@@ -1,11 +1,8 @@
-// Logical palettes, their selection into device contexts, the system palette and the colour
-// tables of DIBs of 8 bits or fewer. Pages are true-colour, so nothing is ever realized: a
-// selected palette only lends its colours to the DIBs GetDIBits makes through that context.
-// The system palette is a fixed 256-colour table: the 20 static colours at its two ends, a
-// 6 × 6 × 6 colour cube and a ramp of greys between them.
+// Selecting and realizing the stock palette, and the colour tables of DIBs of 8 bits or fewer.
+// Pages are true-colour, so nothing is ever realized. 8-bit DIBs take the system table: 20 static
+// colours at its two ends, a 6 × 6 × 6 colour cube and a ramp of greys between them.
 #include <algorithm>
 #include <array>
-#include <new>
 
 #include "../font/font.h"
 #include "../kernel/kernel.h"
@@ -13,10 +10,6 @@
 
 namespace platform {
 namespace {
-
-constexpr PALETTEENTRY entry(std::uint32_t rgb) {
-    return {BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb), 0};
-}
 
 // The first ten static colours open the system palette and the last ten close it.
 constexpr std::array<std::uint32_t, 20> kStaticColours = {
@@ -50,45 +43,7 @@ const std::array<std::uint32_t, 256>& systemColours() {
     return colours;
 }
 
-std::uint32_t pixelOf(const PALETTEENTRY& e) {
-    return std::uint32_t(e.peRed) << 16 | std::uint32_t(e.peGreen) << 8 | e.peBlue;
-}
-
 }  // namespace
-
-std::vector<PALETTEENTRY> staticPaletteEntries() {
-    std::vector<PALETTEENTRY> entries;
-    for (std::uint32_t rgb : kStaticColours) entries.push_back(entry(rgb));
-    return entries;
-}
-
-HPALETTE CreatePalette(const LOGPALETTE* logical) {
-    if (!logical || logical->palVersion != 0x300) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    auto* palette = new (std::nothrow) Palette;
-    if (!palette) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    const PALETTEENTRY* first = logical->palPalEntry;
-    palette->entries.assign(first, first + logical->palNumEntries);
-    return palette;
-}
-
-UINT GetPaletteEntries(HPALETTE palette, UINT start, UINT count, PALETTEENTRY* entries) {
-    if (!palette) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    const std::size_t size = palette->entries.size();
-    if (!entries) return UINT(size);
-    if (start >= size) return 0;
-    const std::size_t n = std::min<std::size_t>(count, size - start);
-    std::copy_n(palette->entries.begin() + std::ptrdiff_t(start), n, entries);
-    return UINT(n);
-}
 
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     if (!dc || !palette) {
@@ -107,27 +62,10 @@ UINT RealizePalette(HDC dc) {
     return dc ? 0 : GDI_ERROR;
 }
 
-UINT GetSystemPaletteEntries(HDC dc, UINT start, UINT count, PALETTEENTRY* entries) {
-    if (!dc) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    const auto& colours = systemColours();
-    if (!entries) return UINT(colours.size());
-    if (start >= colours.size()) return 0;
-    const std::size_t n = std::min<std::size_t>(count, colours.size() - start);
-    for (std::size_t k = 0; k < n; ++k) entries[k] = entry(colours[start + k]);
-    return UINT(n);
-}
-
-std::vector<std::uint32_t> dib::colourTable(const DeviceContext* dc, int bitCount) {
+std::vector<std::uint32_t> dib::colourTable(int bitCount) {
     const std::size_t size = std::size_t(1) << bitCount;
     std::vector<std::uint32_t> table(size, 0);
-    const Palette* palette = dc ? dc->palette : nullptr;
-    if (palette && !palette->stock) {
-        const std::size_t n = std::min(size, palette->entries.size());
-        for (std::size_t k = 0; k < n; ++k) table[k] = pixelOf(palette->entries[k]);
-    } else if (bitCount == 1) {
+    if (bitCount == 1) {
         table[1] = 0xFFFFFF;
     } else if (bitCount == 4) {
         std::copy(kSixteenColours.begin(), kSixteenColours.end(), table.begin());

@@ -132,39 +132,6 @@ BOOL WriteFile(HANDLE h, const void* buffer, DWORD count, DWORD* done, void* ove
     return TRUE;
 }
 
-DWORD SetFilePointer(HANDLE h, LONG distance, LONG* distanceHigh, DWORD method) {
-    File* file = asFile(h);
-    if (!file) return INVALID_SET_FILE_POINTER;
-    const int whence = method == FILE_BEGIN     ? SEEK_SET
-                       : method == FILE_CURRENT ? SEEK_CUR
-                       : method == FILE_END     ? SEEK_END
-                                                : -1;
-    if (whence < 0) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    const off_t offset =
-        distanceHigh
-            ? off_t((std::uint64_t(std::uint32_t(*distanceHigh)) << 32) | std::uint32_t(distance))
-            : off_t(distance);
-    const off_t previous = ::lseek(file->fd, 0, SEEK_CUR);
-    const off_t position = ::lseek(file->fd, offset, whence);
-    if (position < 0) {
-        SetLastError(DWORD(errno));
-        return INVALID_SET_FILE_POINTER;
-    }
-    if (distanceHigh) {
-        *distanceHigh = LONG(std::uint64_t(position) >> 32);
-    } else if (std::uint64_t(position) > 0xFFFFFFFFu) {
-        // The caller could not learn where it landed; stay where it was instead.
-        ::lseek(file->fd, previous, SEEK_SET);
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return INVALID_SET_FILE_POINTER;
-    }
-    SetLastError(ERROR_SUCCESS);  // a low part of 0xFFFFFFFF is then told apart from failure
-    return DWORD(std::uint64_t(position) & 0xFFFFFFFFu);
-}
-
 DWORD GetFileSize(HANDLE h, DWORD* sizeHigh) {
     File* file = asFile(h);
     if (!file) return INVALID_FILE_SIZE;

@@ -71,7 +71,6 @@ namespace platform {
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t(0));
 constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFFu;
-constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFFu;
 
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;      // ENOENT
 constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 12;  // ENOMEM
@@ -88,9 +87,6 @@ constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
 constexpr DWORD FILE_FLAG_SEQUENTIAL_SCAN = 0x08000000u;
-constexpr DWORD FILE_BEGIN = 0;
-constexpr DWORD FILE_CURRENT = 1;
-constexpr DWORD FILE_END = 2;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
@@ -103,8 +99,6 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void* securi
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* done, void* overlapped);
 // Writes all `count` bytes or fails; *done receives what was written either way.
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* done, void* overlapped);
-// Without a high part the distance is a signed 32-bit value. A position before the start fails.
-DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 // Without a high part, a size that does not fit in 32 bits fails with INVALID_FILE_SIZE rather
 // than handing back its low half.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);

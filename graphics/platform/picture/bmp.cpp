@@ -10,7 +10,7 @@ namespace platform::picture {
 std::unique_ptr<Bitmap> decodeBmp(std::span<const BYTE> file) {
     constexpr std::size_t kFileHeader = sizeof(BITMAPFILEHEADER);
     if (file.size() <= kFileHeader || file[0] != 'B' || file[1] != 'M') return nullptr;
-    const std::optional<dib::Layout> layout = dib::readLayout(file.subspan(kFileHeader), {});
+    const std::optional<dib::Layout> layout = dib::readLayout(file.subspan(kFileHeader));
     if (!layout) return nullptr;
     const std::uint64_t offset = std::uint64_t(file[10]) | std::uint64_t(file[11]) << 8 |
                                  std::uint64_t(file[12]) << 16 | std::uint64_t(file[13]) << 24;

@@ -53,7 +53,7 @@ void applyMask(Bitmap& picture, std::span<const BYTE> mask) {
 }
 
 std::unique_ptr<Bitmap> decodeDibFrame(std::span<const BYTE> frame) {
-    std::optional<dib::Layout> layout = dib::readLayout(frame, {});
+    std::optional<dib::Layout> layout = dib::readLayout(frame);
     if (!layout || layout->compression != BI_RGB || layout->topDown || layout->rows < 2)
         return nullptr;
     layout->rows /= 2;

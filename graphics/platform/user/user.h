@@ -11,7 +11,6 @@ namespace platform {
 using ATOM = WORD;
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
-BOOL UnregisterClassA(const char* className, HINSTANCE instance);
 
 // x, y, width and height are the outer window's; the client area is what remains inside the
 // frame (and caption, for WS_CAPTION windows).
@@ -78,14 +77,5 @@ int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 enum class WindowSystem { Automatic, X11, Headless };
 void selectWindowSystem(WindowSystem system);
 WindowSystem selectedWindowSystem();
-
-}  // namespace platform
-
-// Cursors. X11 shows its own pointer, so choosing a cursor changes nothing on screen; the choice
-// is remembered per thread so that SetCursor hands back the one it replaces.
-namespace platform {
-
-constexpr const char* IDC_WAIT = "wait";
-HCURSOR SetCursor(HCURSOR cursor);
 
 }  // namespace platform

@@ -76,15 +76,6 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     return ATOM(classes().size());
 }
 
-BOOL UnregisterClassA(const char* className, HINSTANCE) {
-    std::lock_guard guard(classLock());
-    if (!className || classes().erase(className) == 0) {
-        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
-        return FALSE;
-    }
-    return TRUE;
-}
-
 HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD style, int x, int y,
                      int width, int height, HWND, HMENU, HINSTANCE, void*) {
     WNDCLASSEXA windowClass;
