@@ -14,6 +14,8 @@
 # and printer-driver-cups-pdf packages: cupsd runs filters as lp and the cups-pdf backend as
 # root, which writes the PDF as the job's user.
 set -euo pipefail
+# shellcheck source=../support/private_server.sh
+. "$(dirname "$0")/../support/private_server.sh"
 
 queue=KorvexPDF
 pdf_conf=/etc/cups/cups-pdf.conf
@@ -175,38 +177,6 @@ EOF
     echo "private cupsd $pid on $socket (queue $queue)"
 }
 
-# Whether process $1 still runs; a zombie nobody has reaped yet (as under a container's init
-# that never waits) counts as ended.
-running() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    [[ ${stat%% *} != Z ]]
-}
+stop() { stop_server "$dir/cupsd.pid" cupsd 10; }
 
-stop() {
-    local pid
-    pid=$(cat "$dir/cupsd.pid" 2>/dev/null) || die "no $dir/cupsd.pid"
-    [[ $pid =~ ^[0-9]+$ ]] || die "no pid in $dir/cupsd.pid"
-    # Already gone, or the number now belongs to something else: nothing to stop.
-    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == cupsd ]] || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    local tries=0
-    while running "$pid"; do
-        if ((++tries > 100)); then
-            echo "private_cupsd: cupsd $pid ignored SIGTERM for 10 s, killing it" >&2
-            kill -KILL "$pid" 2>/dev/null || true
-            sleep 0.2
-            break
-        fi
-        sleep 0.1
-    done
-}
-
-(($# == 2)) || usage
-dir=$2
-case $1 in
-    start) start ;;
-    stop) stop ;;
-    *) usage ;;
-esac
+private_server_main "$@"

@@ -13,6 +13,8 @@
 # render only 50 ms ahead: a stream that drains is done about when its last sample is due.
 # Needs the pulseaudio and pulseaudio-utils packages; works for root and for other users.
 set -euo pipefail
+# shellcheck source=../support/private_server.sh
+. "$(dirname "$0")/../support/private_server.sh"
 
 usage() {
     echo "usage: $0 start|stop DIR" >&2
@@ -68,36 +70,6 @@ start() {
     echo "private pulseaudio $pid on $socket (sink null)"
 }
 
-# Whether process $1 still runs; a zombie nobody has reaped yet counts as ended.
-running() {
-    local stat
-    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    [[ ${stat%% *} != Z ]]
-}
+stop() { stop_server "$dir/pulseaudio.pid" pulseaudio 5; }
 
-stop() {
-    local pid
-    pid=$(cat "$dir/pulseaudio.pid" 2>/dev/null) || die "no $dir/pulseaudio.pid"
-    [[ $pid =~ ^[0-9]+$ ]] || die "no pid in $dir/pulseaudio.pid"
-    # Already gone, or the number now belongs to something else: nothing to stop.
-    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == pulseaudio ]] || return 0
-    kill -TERM "$pid" 2>/dev/null || return 0
-    local tries=0
-    while running "$pid"; do
-        if ((++tries > 50)); then
-            echo "private_pulse: pulseaudio $pid ignored SIGTERM for 5 s, killing it" >&2
-            kill -KILL "$pid" 2>/dev/null || true
-            break
-        fi
-        sleep 0.1
-    done
-}
-
-(($# == 2)) || usage
-dir=$2
-case $1 in
-    start) start ;;
-    stop) stop ;;
-    *) usage ;;
-esac
+private_server_main "$@"
