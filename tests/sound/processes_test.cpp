@@ -70,14 +70,6 @@ private:
     int port_ = 0;
 };
 
-// ThreadSanitizer's options with its pause at the end of a process switched off: it waits a
-// second there whenever a second thread (here libpulse's) is alive, which is not the library's
-// doing. Other builds ignore the variable.
-std::string withoutExitSleep() {
-    const char* options = std::getenv("TSAN_OPTIONS");
-    return std::string("TSAN_OPTIONS=") + (options ? options : "") + ":atexit_sleep_ms=0";
-}
-
 class SoundProcessTest : public SoundTest {
 protected:
     Program soundCalls(const std::string& mode, const std::vector<std::string>& environment) {
@@ -149,7 +141,7 @@ TEST_F(SoundProcessTest, AProgramEndsCleanlyWhileItsSoundsPlay) {
             std::vector<std::string> arguments{mode, sineFile("end.wav", 440, 300)};
             if (quiet) arguments.push_back("quiet");
             Program program(SOUND_CALLS_PATH, arguments,
-                            {"KORVEX_HEADLESS=1", "KORVEX_KEYS=", withoutExitSleep()});
+                            {"KORVEX_HEADLESS=1", "KORVEX_KEYS="});
             ASSERT_TRUE(program.waitFor("playing 1\n")) << program.output();
             ASSERT_TRUE(program.ready()) << program.output();
             const Ending ending = program.end(std::chrono::seconds(10));

@@ -169,10 +169,12 @@ TEST(ExitPaths, AWindowThatCannotBeOpenedSaysWhyAndTheProgramEndsWithStatusOne) 
         const char* what;
         std::string display;
         std::string reason;
-        double longest;  // seconds, from the start to the end of the program
+        // Seconds from the start to the end of the program. Trying again takes 0.9 s by itself,
+        // so a case told at once stays under that even in a sanitizer build's slow start.
+        double longest;
     } cases[] = {
-        {"no DISPLAY", "DISPLAY", "Cannot open the X display: DISPLAY is not set.", 0.6},
-        {"an empty DISPLAY", "DISPLAY=", "Cannot open the X display: DISPLAY is not set.", 0.6},
+        {"no DISPLAY", "DISPLAY", "Cannot open the X display: DISPLAY is not set.", 0.85},
+        {"an empty DISPLAY", "DISPLAY=", "Cannot open the X display: DISPLAY is not set.", 0.85},
         {"no server at the display", "DISPLAY=" + nowhere,
          "Cannot open the X display " + nowhere + ": Connection refused.", 1.8},
     };
