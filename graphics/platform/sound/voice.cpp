@@ -36,22 +36,23 @@ Voice::~Voice() {
 
 bool Voice::start() {
     const SampleLayout layout = source_->layout();
-    const pa_sample_spec spec{serverFormat(layout.format), layout.rate,
-                              std::uint8_t(layout.channels)};
+    // libpulse's record of the stream's sample format; pa_stream_new refuses one it cannot play.
+    const pa_sample_spec format{serverFormat(layout.format), layout.rate,
+                                std::uint8_t(layout.channels)};
     // Channels in the order WAV files keep them (front left, front right, centre, ...).
     pa_channel_map map;
-    if (!pa_sample_spec_valid(&spec) ||
-        !pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX) ||
-        !(stream_ = pa_stream_new(server_.context(), name_, &spec, &map))) {
+    if (!pa_channel_map_init_extend(&map, format.channels, PA_CHANNEL_MAP_WAVEEX) ||
+        !(stream_ = pa_stream_new(server_.context(), name_, &format, &map))) {
         stop();
         return false;
     }
     pa_stream_set_state_callback(stream_, onStateChange, this);
     pa_stream_set_write_callback(stream_, onWritable, this);
+    const std::uint64_t bytesPerSecond =
+        std::uint64_t(pa_sample_size_of_format(format.format)) * format.channels * format.rate;
     pa_buffer_attr buffer{};
     buffer.maxlength = std::uint32_t(-1);
-    buffer.tlength = std::uint32_t(
-        pa_usec_to_bytes(pa_usec_t(std::chrono::microseconds(buffered_).count()), &spec));
+    buffer.tlength = std::uint32_t(bytesPerSecond * std::uint64_t(buffered_.count()) / 1000);
     buffer.prebuf = std::uint32_t(-1);
     buffer.minreq = std::uint32_t(-1);
     buffer.fragsize = std::uint32_t(-1);
