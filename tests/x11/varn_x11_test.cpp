@@ -160,10 +160,14 @@ bool allWhite(const Picture& picture, Box box) {
     return true;
 }
 
+// The whole board is on screen: every grid line mostly green (the game draws line after line,
+// and a picture read in between shows part of the grid) and the credit begun.
 bool boardDrawn(const Picture& picture) {
     for (int at : kGridLines)
-        for (bool vertical : {true, false})
-            if (gridLine(picture, at, vertical).colour == 0) return false;
+        for (bool vertical : {true, false}) {
+            const LineSamples line = gridLine(picture, at, vertical);
+            if (line.colour < line.total * 3 / 4) return false;
+        }
     return inkIn(picture, kStartCredit, kBlue) > 0;
 }
 
