@@ -191,7 +191,7 @@ void TextField::glyphs(std::string* shown, std::vector<std::size_t>* starts) con
 
 ListBox::ListBox(const Rect& area, int rowHeight, const std::vector<std::string>& items,
                  int current)
-    : area_(area), rowHeight_(rowHeight), rows_(area.height / rowHeight), items_(items) {
+    : AreaControl(area), rowHeight_(rowHeight), rows_(area.height / rowHeight), items_(items) {
     move(current);
 }
 

@@ -73,6 +73,17 @@ public:
     virtual std::optional<Command> key(const KeyInput& /*key*/) { return {}; }
 };
 
+// A control that takes the focus, and the pointer within its rectangle.
+class AreaControl : public Control {
+public:
+    bool takesFocus() const override { return true; }
+    bool hit(int x, int y) const override { return area_.contains(x, y); }
+
+protected:
+    explicit AreaControl(const Rect& area) : area_(area) {}
+    Rect area_;
+};
+
 // One line of text, its top edge at (x, top).
 class Label final : public Control {
 public:
@@ -91,22 +102,19 @@ private:
 };
 
 // A push button; while active it has the dark outline of the button Enter presses.
-class Button final : public Control {
+class Button final : public AreaControl {
 public:
     Button(const Rect& area, std::string label, Command command, bool isDefault)
-        : area_(area), label_(std::move(label)), command_(command), isDefault_(isDefault) {}
+        : AreaControl(area), label_(std::move(label)), command_(command), isDefault_(isDefault) {}
     Command command() const { return command_; }
     bool isDefault() const { return isDefault_; }
 
     void draw(const Painter& painter, bool active) override;
-    bool takesFocus() const override { return true; }
-    bool hit(int x, int y) const override { return area_.contains(x, y); }
     std::optional<Command> press(const Painter& painter, int x, int y, Time time) override;
     std::optional<Command> release(int x, int y) override;
     std::optional<Command> key(const KeyInput& key) override;
 
 private:
-    Rect area_;
     std::string label_;
     Command command_;
     bool isDefault_;
@@ -115,17 +123,15 @@ private:
 
 // A line of UTF-8 text with a caret that moves a character at a time, scrolled to keep the caret
 // in view. The core font shows characters past Latin-1 as '?'.
-class TextField final : public Control {
+class TextField final : public AreaControl {
 public:
     TextField(const Rect& area, std::string text)
-        : area_(area), text_(std::move(text)), caret_(text_.size()) {}
+        : AreaControl(area), text_(std::move(text)), caret_(text_.size()) {}
     const std::string& text() const { return text_; }
     // Called after each change to the text (not to the caret).
     std::function<void()> onEdit;
 
     void draw(const Painter& painter, bool active) override;
-    bool takesFocus() const override { return true; }
-    bool hit(int x, int y) const override { return area_.contains(x, y); }
     std::optional<Command> press(const Painter& painter, int x, int y, Time time) override;
     std::optional<Command> key(const KeyInput& key) override;
 
@@ -137,7 +143,6 @@ private:
     // text's length last.
     void glyphs(std::string* shown, std::vector<std::size_t>* starts) const;
 
-    Rect area_;
     std::string text_;
     std::size_t caret_;       // a byte offset at the start of a character
     std::size_t scroll_ = 0;  // the first character shown
@@ -145,21 +150,18 @@ private:
 
 // The items one a row, the current one highlighted; a list longer than its rows scrolls with the
 // current item. Up and Down or a click move it; a double click means Ok.
-class ListBox final : public Control {
+class ListBox final : public AreaControl {
 public:
     ListBox(const Rect& area, int rowHeight, const std::vector<std::string>& items, int current);
     int current() const { return current_; }
 
     void draw(const Painter& painter, bool active) override;
-    bool takesFocus() const override { return true; }
-    bool hit(int x, int y) const override { return area_.contains(x, y); }
     std::optional<Command> press(const Painter& painter, int x, int y, Time time) override;
     std::optional<Command> key(const KeyInput& key) override;
 
 private:
     void move(int to);
 
-    Rect area_;
     int rowHeight_;
     int rows_;
     const std::vector<std::string>& items_;
