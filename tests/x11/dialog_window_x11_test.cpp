@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,8 @@ Answer answerOf(const std::string& title,
     return running.get();
 }
 
-std::string describe(const Answer& answer) {
-    return (answer.command == Command::Ok ? "Ok \"" : "Cancel \"") + answer.text + "\"";
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << (answer.command == Command::Ok ? "Ok \"" : "Cancel \"") << answer.text << '"';
 }
 
 // A field, then OK (the default button) and Cancel.
@@ -138,7 +139,7 @@ TEST(X11DialogWindow, KeysAndClicksGiveTheCommandOfTheFocusedOrDefaultButton) {
         };
         const Answer answer = answerOf("Korvex dialog window form " + std::to_string(++number),
                                        build, accepts, c.action);
-        EXPECT_EQ(answer, c.expected) << describe(answer);
+        EXPECT_EQ(answer, c.expected);
     }
 }
 
@@ -174,6 +175,6 @@ TEST(X11DialogWindow, TheListMovesWithTheKeysAndTakesADoubleClick) {
         const Answer answer = answerOf(
             "Korvex dialog window list " + std::to_string(++number), build,
             [](const Answer&) { return true; }, c.action);
-        EXPECT_EQ(answer, c.expected) << describe(answer);
+        EXPECT_EQ(answer, c.expected);
     }
 }
