@@ -1,7 +1,8 @@
-// Colours, viewport, current position and window metrics. A colour value is a palette number
-// 0..15 or a packed 0x00BBGGRR colour (any value above 15, taken as unsigned); converttorgb is
-// the one rule that resolves it. Setters store the caller's value unchanged in WindowData and
-// push the resolved form into all four pages under the drawing lock.
+// Colours: the drawing and background colours, COLOR and converttorgb, and reading a pixel's
+// colour. A colour value is a palette number 0..15 or a packed 0x00BBGGRR colour (any value above
+// 15, taken as unsigned); converttorgb is the one rule that resolves it. Setters store the
+// caller's value unchanged in WindowData and push the resolved form into all four pages under the
+// drawing lock.
 #include "drawstate.h"
 
 using namespace platform;
@@ -77,81 +78,3 @@ int getdisplaycolor(int color) {
     putpixel(0, 0, before);
     return shown;
 }
-
-void setviewport(int left, int top, int right, int bottom, int clip) {
-    WindowData* data = BGI__GetWindowDataPtr();
-    data->viewport = viewporttype{left, top, right, bottom, clip};
-    HRGN region = clip ? CreateRectRgn(left, top, right, bottom) : nullptr;
-    {
-        ActivePage page;
-        if (page) {
-            for (HDC dc : data->pageDC) {
-                SelectClipRgn(dc, region);
-                SetViewportOrgEx(dc, left, top, nullptr);
-                MoveToEx(dc, 0, 0, nullptr);
-            }
-        }
-    }
-    if (region) DeleteObject(region);
-}
-
-void getviewsettings(viewporttype* viewport) {
-    if (!viewport) return;  // A null pointer gets nothing: there is nowhere to write.
-    *viewport = BGI__GetWindowDataPtr()->viewport;
-}
-
-void moveto(int x, int y) {
-    ActivePage page;
-    if (page) MoveToEx(page.dc, x, y, nullptr);
-}
-
-void moverel(int dx, int dy) {
-    ActivePage page;
-    if (!page) return;
-    POINT at;
-    GetCurrentPositionEx(page.dc, &at);
-    MoveToEx(page.dc, ClampToInt(at.x + 0LL + dx), ClampToInt(at.y + 0LL + dy), nullptr);
-}
-
-// The position reads as (0, 0) when the drawing lock was not had in time.
-static POINT currentPosition() {
-    POINT at{0, 0};
-    ActivePage page;
-    if (page) GetCurrentPositionEx(page.dc, &at);
-    return at;
-}
-
-int getx() { return currentPosition().x; }
-int gety() { return currentPosition().y; }
-
-int getmaxx() { return BGI__GetWindowDataPtr()->width - 1; }
-int getmaxy() { return BGI__GetWindowDataPtr()->height - 1; }
-
-int getmaxwidth() {
-    return GetSystemMetrics(SM_CXSCREEN) - 2 * GetSystemMetrics(SM_CXDLGFRAME);
-}
-
-int getmaxheight() {
-    return GetSystemMetrics(SM_CYSCREEN) -
-           (GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYDLGFRAME));
-}
-
-int getwindowwidth() {
-    return BGI__GetWindowDataPtr()->width + 2 * GetSystemMetrics(SM_CXDLGFRAME);
-}
-
-// Counts the caption also for a window opened without a title.
-int getwindowheight() {
-    return BGI__GetWindowDataPtr()->height + GetSystemMetrics(SM_CYCAPTION) +
-           2 * GetSystemMetrics(SM_CYDLGFRAME);
-}
-
-// Before the first arc every field reads as 0: the record starts zeroed and only arc writes it.
-void getarccoords(arccoordstype* arccoords) {
-    if (!arccoords) return;  // A null pointer gets nothing: there is nowhere to write.
-    *arccoords = BGI__GetWindowDataPtr()->arcCoords;
-}
-
-// A negative wait would be a wait of some four billion milliseconds once taken as unsigned; it
-// is taken as no wait at all.
-void delay(int milliseconds) { Sleep(DWORD(std::max(milliseconds, 0))); }

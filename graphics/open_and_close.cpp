@@ -1,9 +1,8 @@
-// Opening and closing windows, the current window, the error box, page numbers and the keyboard
-// calls. The library's own globals are allocated once and never destroyed, so a window thread
-// may end the process while the program's thread is still inside a call.
-#include <cstdio>
-
-#include "scripted_keys.h"
+// Opening and closing windows: initwindow starts a window's thread and waits until the window is
+// up, initgraph opens one the size of a classic driver's mode, closegraph has the thread destroy
+// the window and waits for it to end. The thread handles are allocated once and never
+// destroyed, so a window thread may end the process while the program's thread is still inside
+// a call.
 #include "windowdata.h"
 
 using namespace platform;
@@ -13,7 +12,7 @@ using namespace platform;
 // must not be tearing the process down while it does.
 static std::vector<HANDLE>& windowThreads = *new std::vector<HANDLE>;
 
-// The class every window of the library is made from (winthread.cpp), registered by the first
+// The class every window of the library is made from (window_thread.cpp), registered by the first
 // initwindow. Registration is tried once: a failure is reported then, and later windows fail
 // at their creation instead.
 static bool windowClassTried = false;
@@ -31,19 +30,6 @@ static bool registerWindowClass() {
         return false;
     }
     return true;
-}
-
-void showerrorbox(const char* msg) {
-    if (msg) {
-        MessageBoxA(nullptr, msg, "Error", MB_OK | MB_ICONERROR);
-        return;
-    }
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM,
-                   nullptr, GetLastError(), 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
-    MessageBoxA(nullptr, text ? text : "Unknown error.", "Error", MB_OK | MB_ICONERROR);
-    LocalFree(text);
 }
 
 int initwindow(int width, int height, const char* title, int left, int top, bool doubleBuffer,
@@ -178,71 +164,4 @@ void closegraph(int window) {
     windowThreads[window] = nullptr;
     BGI__WindowTable[window] = nullptr;
     if (window == BGI__CurrentWindow) BGI__CurrentWindow = -3;
-}
-
-int getcurrentwindow() { return BGI__CurrentWindow; }
-
-void setcurrentwindow(int window) {
-    if (window >= 0 && window < BGI__WindowCount && BGI__WindowTable[window])
-        BGI__CurrentWindow = window;
-}
-
-int getactivepage() { return BGI__GetWindowDataPtr()->drawPage; }
-int getvisualpage() { return BGI__GetWindowDataPtr()->visiblePage; }
-
-void setactivepage(int page) {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (page >= 0 && page < kPages) data->drawPage = page;
-}
-
-void setvisualpage(int page) {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (page < 0 || page >= kPages) return;
-    data->visiblePage = page;
-    InvalidateFrame(data->window);
-}
-
-void swapbuffers() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (data->drawPage == 0) {
-        data->visiblePage = 0;
-        data->drawPage = 1;
-    } else {
-        data->visiblePage = 1;
-        data->drawPage = 0;
-    }
-    InvalidateFrame(data->window);
-}
-
-// The key queue is filled by the window thread; a wake-up may come for codes another call has
-// already taken, so getch looks again after every wait and returns only a queued code. With a
-// scripted keyboard an empty queue gets the script's next key (or the close that ends it).
-int getch() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    for (;;) {
-        {
-            std::lock_guard guard(data->keyLock);
-            if (!data->keyQueue.empty()) {
-                const char code = data->keyQueue.front();
-                data->keyQueue.pop_front();
-                return static_cast<signed char>(code);
-            }
-        }
-        if (keysAreScripted()) typeNextScriptedKey(*data);
-        WaitForSingleObject(data->keyEvent, INFINITE);
-    }
-}
-
-int kbhit() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    auto queued = [data] {
-        std::lock_guard guard(data->keyLock);
-        return !data->keyQueue.empty();
-    };
-    if (queued()) return 1;
-    // A scripted key is typed the moment the program looks for one; it reaches the queue
-    // through the window thread, so kbhit waits for it briefly.
-    if (!keysAreScripted() || !typeNextScriptedKey(*data)) return 0;
-    for (int wait = 0; wait < 100 && !queued(); ++wait) WaitForSingleObject(data->keyEvent, 10);
-    return queued() ? 1 : 0;
 }

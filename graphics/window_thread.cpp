@@ -1,5 +1,5 @@
 // The window thread and the window procedure: each window is created, painted, fed keys and
-// mouse input, and destroyed on a thread of its own. Also holds the window table.
+// mouse input, and destroyed on a thread of its own.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -8,10 +8,6 @@
 #include "windowdata.h"
 
 using namespace platform;
-
-std::vector<HWND>& BGI__WindowTable = *new std::vector<HWND>;  // never destroyed: see Korvex.cpp
-int BGI__WindowCount = 0;
-int BGI__CurrentWindow = -3;
 
 namespace {
 
