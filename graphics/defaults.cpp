@@ -32,7 +32,7 @@ void graphdefaults() {
     // Text state only: no font is selected into the pages here.
     data->charMultX = data->charDivX = data->charMultY = data->charDivY = 1;
     data->textSettings = textsettingstype{DEFAULT_FONT, 0, 1, LEFT_TEXT, TOP_TEXT};
-    data->textAlignMode = 2;
+    data->textAlignMode = kTextAlignmentNotApplied;
 
     data->errorCode = grOk;
     // The stock white pen stays until the next setcolor or setlinestyle makes one of these.

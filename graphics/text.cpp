@@ -20,11 +20,6 @@ constexpr int kFonts = 11;
 constexpr int kSizes = 11;
 constexpr int kJustifications = 3;
 
-// Which alignment the four pages carry (WindowData::textAlignMode).
-constexpr int kAlignedForOuttextxy = 0;  // placed at a fixed reference point
-constexpr int kAlignedForOuttext = 1;    // the same flags plus TA_UPDATECP
-// 2: not applied since the defaults; the next text output applies its own.
-
 // Tables laid out as tables; the formatter would put one entry on each line.
 // clang-format off
 const char* const font_name[kFonts] = {
@@ -137,7 +132,7 @@ UINT alignmentFlags(const textsettingstype& text) {
 // Requires the drawing lock.
 void applyAlignment(WindowData& data) {
     UINT flags = alignmentFlags(data.textSettings);
-    if (data.textAlignMode == kAlignedForOuttext) flags |= TA_UPDATECP;
+    if (data.textAlignMode == kTextAlignedForOuttext) flags |= TA_UPDATECP;
     for (HDC dc : data.pageDC) SetTextAlign(dc, flags);
 }
 
@@ -198,7 +193,7 @@ void outtext(const char* textstring) {
     {
         ActivePage page;
         if (!page) return;
-        useAlignmentMode(*page.data, kAlignedForOuttext);
+        useAlignmentMode(*page.data, kTextAlignedForOuttext);
         TextOutA(page.dc, 0, 0, textstring, textLength(textstring));
     }
     RefreshWindow(nullptr);
@@ -208,7 +203,7 @@ void outtextxy(int x, int y, const char* textstring) {
     {
         ActivePage page;
         if (!page) return;
-        useAlignmentMode(*page.data, kAlignedForOuttextxy);
+        useAlignmentMode(*page.data, kTextAlignedForOuttextxy);
         TextOutA(page.dc, x, y, textstring, textLength(textstring));
     }
     RefreshWindow(nullptr);
