@@ -13,7 +13,7 @@ namespace {
 constexpr int kRgbMark = 0x03000000;
 
 int paletteNumberOr(std::uint32_t rgb) {
-    for (int number = 0; number < 16; ++number)
+    for (int number = 0; number <= MAXCOLORS; ++number)
         if (BGI__Colors[number] == rgb) return number;
     return int(rgb | kRgbMark);
 }
@@ -38,10 +38,12 @@ int COLOR(int red, int green, int blue) {
 
 unsigned int converttorgb(int color) {
     const auto value = static_cast<unsigned int>(color);
-    return value > 15 ? value & 0x00FFFFFFu : BGI__Colors[value];
+    return value > MAXCOLORS ? value & 0x00FFFFFFu : BGI__Colors[value];
 }
 
-int getmaxcolor() { return 15; }
+int getmaxcolor() {
+    return MAXCOLORS;
+}
 
 void setcolor(int color) {
     BGI__GetWindowDataPtr()->color = color;

@@ -4,6 +4,13 @@
 
 using namespace platform;
 
+namespace {
+
+// The aspect ratio of square pixels, as getaspectratio reports it: x and y alike.
+constexpr int kSquarePixels = 10000;
+
+}  // namespace
+
 void graphdefaults() {
     WindowData* data = BGI__GetWindowDataPtr();
     setviewport(0, 0, data->width, data->height, 0);
@@ -31,7 +38,7 @@ void graphdefaults() {
 
     // Text state only: no font is selected into the pages here.
     data->charMultX = data->charDivX = data->charMultY = data->charDivY = 1;
-    data->textSettings = textsettingstype{DEFAULT_FONT, 0, 1, LEFT_TEXT, TOP_TEXT};
+    data->textSettings = textsettingstype{DEFAULT_FONT, HORIZ_DIR, 1, LEFT_TEXT, TOP_TEXT};
     data->textAlignMode = kTextAlignmentNotApplied;
 
     data->errorCode = grOk;
@@ -40,5 +47,5 @@ void graphdefaults() {
     data->lineSettings.thickness = 1;
     data->drawPage = data->doubleBuffer ? 1 : 0;
     data->visiblePage = 0;
-    data->aspectX = data->aspectY = 10000;
+    data->aspectX = data->aspectY = kSquarePixels;
 }

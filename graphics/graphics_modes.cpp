@@ -6,6 +6,13 @@
 
 using namespace platform;
 
+namespace {
+
+// The driver number getmoderange takes as the one in use.
+constexpr int kCurrentDriver = -1;
+
+}  // namespace
+
 void setgraphmode(int) {
     graphdefaults();
     cleardevice();
@@ -41,7 +48,7 @@ void getmoderange(int driver, int* lowest, int* highest) {
     constexpr Range kRanges[] = {{0, 4}, {0, 5}, {0, 1}, {0, 1}, {3, 3},
                                  {0, 1}, {0, 0}, {0, 5}, {0, 2}, {0, 0}};
     WindowData* data = BGI__GetWindowDataPtr();
-    if (driver == -1) driver = VGA;
+    if (driver == kCurrentDriver) driver = VGA;
     Range range{-1, -1};
     if (driver < CGA || driver > PC3270)
         data->errorCode = grInvalidDriver;

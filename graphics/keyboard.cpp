@@ -5,6 +5,15 @@
 
 using namespace platform;
 
+namespace {
+
+// How long kbhit waits for a scripted key to come through the window thread: at most
+// kScriptedKeyPolls looks, kScriptedKeyPollMs apart.
+constexpr int kScriptedKeyPolls = 100;
+constexpr DWORD kScriptedKeyPollMs = 10;
+
+}  // namespace
+
 // The key queue is filled by the window thread; a wake-up may come for codes another call has
 // already taken, so getch looks again after every wait and returns only a queued code. With a
 // scripted keyboard an empty queue gets the script's next key (or the close that ends it).
@@ -34,6 +43,7 @@ int kbhit() {
     // A scripted key is typed the moment the program looks for one; it reaches the queue
     // through the window thread, so kbhit waits for it briefly.
     if (!keysAreScripted() || !typeNextScriptedKey(*data)) return 0;
-    for (int wait = 0; wait < 100 && !queued(); ++wait) WaitForSingleObject(data->keyEvent, 10);
+    for (int wait = 0; wait < kScriptedKeyPolls && !queued(); ++wait)
+        WaitForSingleObject(data->keyEvent, kScriptedKeyPollMs);
     return queued() ? 1 : 0;
 }

@@ -24,7 +24,7 @@ static bool registerWindowClass() {
     windowClass.lpfnWndProc = WndProc;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "BGILibrary";
+    windowClass.lpszClassName = kWindowClassName;
     if (RegisterClassExA(&windowClass) == 0) {
         showerrorbox(nullptr);
         return false;
@@ -95,63 +95,68 @@ static void classicModeSize(int driver, int mode, int* width, int* height) {
         *width = size.width;
         *height = size.height;
     };
-    if (driver < 0 || driver > 10) driver = 1;  // unknown drivers take the CGA sizes
+    if (driver < DETECT || driver > PC3270) driver = CGA;  // unknown drivers take the CGA sizes
     pick({0, 0});
     switch (driver) {
-        case 1:  // CGA
-        case 8:  // ATT400
+        case CGA:
+        case ATT400:
             if (mode >= 0 && mode <= 3) pick({320, 200});
             if (mode == 4) pick({640, 200});
-            if (driver == 8 && mode == 5) pick({640, 400});
+            if (driver == ATT400 && mode == 5) pick({640, 400});
             break;
-        case 2:  // MCGA
+        case MCGA:
             if (mode >= 0 && mode <= 3) pick({320, 200});
             if (mode == 4) pick({640, 200});
             if (mode == 5) pick({640, 480});
             break;
-        case 3:  // EGA
-        case 4:  // EGA64
+        case EGA:
+        case EGA64:
             if (mode == 0) pick({640, 200});
             if (mode == 1) pick({640, 350});
             break;
-        case 5: pick({640, 350}); break;  // EGAMONO, any mode
-        case 6:                            // IBM8514
+        case EGAMONO:
+            pick({640, 350});
+            break;  // any mode
+        case IBM8514:
             if (mode == 0) pick({640, 480});
             if (mode == 1) pick({1024, 768});
             break;
-        case 7:  // HERCMONO: its one mode is the classic 720 by 348 monochrome screen
+        case HERCMONO:  // its one mode is the classic 720 by 348 monochrome screen
             if (mode == 0) pick({720, 348});
             break;
-        case 9:  // VGA
+        case VGA:
             if (mode == 0) pick({640, 200});
             if (mode == 1) pick({640, 350});
             if (mode == 2) pick({640, 480});
             break;
-        case 10: pick({720, 350}); break;  // PC3270, any mode
+        case PC3270:
+            pick({720, 350});
+            break;  // any mode
     }
 }
 
 void initgraph(int* driver, int* mode, const char*) {
-    int driverNumber = driver ? *driver : 0;
+    int driverNumber = driver ? *driver : DETECT;
     int modeNumber = mode ? *mode : 0;
-    if (driverNumber == 0) {
-        driverNumber = 9;
-        modeNumber = 2;
+    if (driverNumber == DETECT) {
+        driverNumber = VGA;
+        modeNumber = VGAHI;
         if (driver) *driver = driverNumber;
         if (mode) *mode = modeNumber;
     }
     int width, height;
     classicModeSize(driverNumber, modeNumber, &width, &height);
     initwindow(width, height, "Korvex", 0, 0, false, true);
-    if (driverNumber < 0 || driverNumber > 10) BGI__GetWindowDataPtr()->errorCode = grInvalidDriver;
+    if (driverNumber < DETECT || driverNumber > PC3270)
+        BGI__GetWindowDataPtr()->errorCode = grInvalidDriver;
 }
 
 void closegraph(int window) {
-    if (window == -1) {
+    if (window == CURRENT_WINDOW) {
         if (BGI__CurrentWindow >= 0) closegraph(BGI__CurrentWindow);
         return;
     }
-    if (window == -2) {
+    if (window == ALL_WINDOWS) {
         for (int k = 0; k < BGI__WindowCount; ++k) closegraph(k);
         return;
     }
@@ -163,5 +168,5 @@ void closegraph(int window) {
     CloseHandle(windowThreads[window]);
     windowThreads[window] = nullptr;
     BGI__WindowTable[window] = nullptr;
-    if (window == BGI__CurrentWindow) BGI__CurrentWindow = -3;
+    if (window == BGI__CurrentWindow) BGI__CurrentWindow = NO_CURRENT_WINDOW;
 }

@@ -19,6 +19,9 @@ namespace {
 constexpr int kFonts = 11;
 constexpr int kSizes = 11;
 constexpr int kJustifications = 3;
+// The platform's font angles are in tenths of a degree.
+constexpr int kQuarterTurn = 900;
+constexpr int kWholeTurn = 4 * kQuarterTurn;
 
 // Tables laid out as tables; the formatter would put one entry on each line.
 // clang-format off
@@ -95,9 +98,9 @@ HFONT createFont(const WindowData& data) {
         cell.width = scaledCell(unscaled.width, data.charMultX, data.charDivX);
         cell.height = scaledCell(unscaled.height, data.charMultY, data.charDivY);
     }
-    // direction × 900 overflows for large directions; whole turns change nothing.
-    const int escapement = int(text.direction * 900LL % 3600);
-    const int orientation = (text.direction & 1) * 900;
+    // direction × a quarter turn overflows for large directions; whole turns change nothing.
+    const int escapement = int(text.direction * static_cast<long long>(kQuarterTurn) % kWholeTurn);
+    const int orientation = (text.direction & 1) * kQuarterTurn;
     return CreateFontA(cell.height, cell.width, escapement, orientation, font_weight[font], 0, 0, 0,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        font_family[font], font_name[font]);

@@ -8,7 +8,7 @@ using namespace platform;
 
 std::vector<HWND>& BGI__WindowTable = *new std::vector<HWND>;
 int BGI__WindowCount = 0;
-int BGI__CurrentWindow = -3;
+int BGI__CurrentWindow = NO_CURRENT_WINDOW;
 
 bool BGI__HasCurrentWindow() {
     return BGI__CurrentWindow >= 0 && BGI__CurrentWindow < BGI__WindowCount &&

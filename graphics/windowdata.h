@@ -27,12 +27,14 @@ struct MousePoint {
     std::int16_t y;
 };
 
-constexpr int kMouseKinds = 11;  // WM_MOUSEMOVE (0x200) .. WM_MOUSEWHEEL (0x20A)
+constexpr int kMouseKinds = platform::WM_MOUSELAST - platform::WM_MOUSEFIRST + 1;
 constexpr int kPages = 4;
 // The bits of a key's recorded state.
 constexpr std::uint8_t kKeyDown = 0x80;          // held down now
 constexpr std::uint8_t kKeyToggled = 0x01;       // flips at every press
 constexpr std::uint8_t kKeyPressedSince = 0x02;  // pressed since GetAsyncKeyState last asked
+// The window class every window of the library is made from.
+constexpr char kWindowClassName[] = "BGILibrary";
 // How long a call waits for the drawing lock before it gives up (see BGI__GetKorvexDC).
 constexpr platform::DWORD kDrawLockWaitMs = 5000;
 // Which text alignment the four pages carry (WindowData::textAlignMode; text.cpp applies it).
