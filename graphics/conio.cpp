@@ -17,6 +17,10 @@
 
 namespace {
 
+constexpr int kEscape = 27;
+// How long the bytes of an escape sequence may take to follow each other.
+constexpr int kSequenceByteWaitMs = 30;
+
 // The colours set by textcolor and textbackground; -1 until set.
 int foreground = -1;
 int background = -1;
@@ -98,10 +102,11 @@ int pendingTerminalCode = -1;
 // and Down, Insert, Delete, F1 to F10), or 0 when it is none of those. Its bytes arrive at once,
 // so a lone Escape key is told apart by the silence after it.
 int extendedCodeAfterEscape() {
-    const int introducer = readByte(30);
+    const int introducer = readByte(kSequenceByteWaitMs);
     if (introducer != '[' && introducer != 'O') return 0;
     std::string body;
-    for (int byte = readByte(30); byte != EOF; byte = readByte(30)) {
+    for (int byte = readByte(kSequenceByteWaitMs); byte != EOF;
+         byte = readByte(kSequenceByteWaitMs)) {
         body += char(byte);
         if (!(byte >= '0' && byte <= '9') && byte != ';') break;
     }
@@ -130,7 +135,7 @@ int readTerminalKey() {
     if (pendingTerminalCode >= 0) return std::exchange(pendingTerminalCode, -1);
     const SingleKeyMode mode;
     int code = readByte(-1);
-    if (code == 27) {
+    if (code == kEscape) {
         if (const int extended = extendedCodeAfterEscape()) {
             pendingTerminalCode = extended;
             code = 0;

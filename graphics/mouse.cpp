@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kFirstMouseKind = 0x200;  // the mouse message numbers run 0x200 .. 0x20A
+constexpr int kFirstMouseKind = platform::WM_MOUSEFIRST;
 
 // The queue index of a mouse kind, or -1 for a number that is not a mouse message. Compared
 // before subtracting, so that no kind overflows.

@@ -10,8 +10,7 @@ using namespace platform;
 
 namespace {
 
-// PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL.
-constexpr DWORD kPenFlags = 0x11107;
+constexpr DWORD kPenFlags = PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_SQUARE | PS_JOIN_BEVEL;
 
 constexpr PenStyle kSolid{2, {16, 0}};
 constexpr PenStyle kDotted{2, {3, 4}};

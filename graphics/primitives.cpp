@@ -313,3 +313,9 @@ void cleardevice() {
     }
     RefreshWindow(nullptr);
 }
+
+// Before the first arc every field reads as 0: the record starts zeroed and only arc writes it.
+void getarccoords(arccoordstype* arccoords) {
+    if (!arccoords) return;  // A null pointer gets nothing: there is nowhere to write.
+    *arccoords = BGI__GetWindowDataPtr()->arcCoords;
+}

@@ -19,11 +19,9 @@ namespace {
 constexpr int kFonts = 11;
 constexpr int kSizes = 11;
 constexpr int kJustifications = 3;
-
-// Which alignment the four pages carry (WindowData::textAlignMode).
-constexpr int kAlignedForOuttextxy = 0;  // placed at a fixed reference point
-constexpr int kAlignedForOuttext = 1;    // the same flags plus TA_UPDATECP
-// 2: not applied since the defaults; the next text output applies its own.
+// The platform's font angles are in tenths of a degree.
+constexpr int kQuarterTurn = 900;
+constexpr int kWholeTurn = 4 * kQuarterTurn;
 
 // Tables laid out as tables; the formatter would put one entry on each line.
 // clang-format off
@@ -100,9 +98,9 @@ HFONT createFont(const WindowData& data) {
         cell.width = scaledCell(unscaled.width, data.charMultX, data.charDivX);
         cell.height = scaledCell(unscaled.height, data.charMultY, data.charDivY);
     }
-    // direction × 900 overflows for large directions; whole turns change nothing.
-    const int escapement = int(text.direction * 900LL % 3600);
-    const int orientation = (text.direction & 1) * 900;
+    // direction × a quarter turn overflows for large directions; whole turns change nothing.
+    const int escapement = int(text.direction * static_cast<long long>(kQuarterTurn) % kWholeTurn);
+    const int orientation = (text.direction & 1) * kQuarterTurn;
     return CreateFontA(cell.height, cell.width, escapement, orientation, font_weight[font], 0, 0, 0,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        font_family[font], font_name[font]);
@@ -137,7 +135,7 @@ UINT alignmentFlags(const textsettingstype& text) {
 // Requires the drawing lock.
 void applyAlignment(WindowData& data) {
     UINT flags = alignmentFlags(data.textSettings);
-    if (data.textAlignMode == kAlignedForOuttext) flags |= TA_UPDATECP;
+    if (data.textAlignMode == kTextAlignedForOuttext) flags |= TA_UPDATECP;
     for (HDC dc : data.pageDC) SetTextAlign(dc, flags);
 }
 
@@ -198,7 +196,7 @@ void outtext(const char* textstring) {
     {
         ActivePage page;
         if (!page) return;
-        useAlignmentMode(*page.data, kAlignedForOuttext);
+        useAlignmentMode(*page.data, kTextAlignedForOuttext);
         TextOutA(page.dc, 0, 0, textstring, textLength(textstring));
     }
     RefreshWindow(nullptr);
@@ -208,7 +206,7 @@ void outtextxy(int x, int y, const char* textstring) {
     {
         ActivePage page;
         if (!page) return;
-        useAlignmentMode(*page.data, kAlignedForOuttextxy);
+        useAlignmentMode(*page.data, kTextAlignedForOuttextxy);
         TextOutA(page.dc, x, y, textstring, textLength(textstring));
     }
     RefreshWindow(nullptr);

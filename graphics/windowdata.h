@@ -27,73 +27,81 @@ struct MousePoint {
     std::int16_t y;
 };
 
-constexpr int kMouseKinds = 11;  // WM_MOUSEMOVE (0x200) .. WM_MOUSEWHEEL (0x20A)
+constexpr int kMouseKinds = platform::WM_MOUSELAST - platform::WM_MOUSEFIRST + 1;
 constexpr int kPages = 4;
 // The bits of a key's recorded state.
 constexpr std::uint8_t kKeyDown = 0x80;          // held down now
 constexpr std::uint8_t kKeyToggled = 0x01;       // flips at every press
 constexpr std::uint8_t kKeyPressedSince = 0x02;  // pressed since GetAsyncKeyState last asked
+// The window class every window of the library is made from.
+constexpr char kWindowClassName[] = "BGILibrary";
 // How long a call waits for the drawing lock before it gives up (see BGI__GetKorvexDC).
 constexpr platform::DWORD kDrawLockWaitMs = 5000;
+// Which text alignment the four pages carry (WindowData::textAlignMode; text.cpp applies it).
+constexpr int kTextAlignedForOuttextxy = 0;  // placed at a fixed reference point
+constexpr int kTextAlignedForOuttext = 1;    // the same flags plus TA_UPDATECP
+constexpr int kTextAlignmentNotApplied = 2;  // none since the defaults; text output applies its own
 
 // Every field starts initialised (the record is value-initialised), so the window thread never
 // reads a field that initwindow has not reached yet.
 struct WindowData {
-    int width = 0;
-    int height = 0;
-    int left = 0;
-    int top = 0;
-    std::string title;
+    // Settings: the window as initwindow was asked for it.
+    int width = 0;                        // drawing area width, in pixels
+    int height = 0;                       // drawing area height, in pixels
+    int left = 0;                         // the window's left edge on the screen
+    int top = 0;                          // the window's top edge on the screen
+    std::string title;                    // empty: no caption, the window is dragged by its frame
+    bool doubleBuffer = false;            // graphdefaults makes page 1 the active page
+    std::atomic<bool> closeExits{false};  // closing the window ends the process
 
-    // Key codes for getch: pushed by the window thread, taken by the program's thread.
-    std::mutex keyLock;
-    std::deque<char> keyQueue;
+    // Settings: the drawing state as the program last set it, each value stored as given.
+    int color = 0;                    // drawing colour, a colour value (setcolor)
+    int bkColor = 0;                  // background colour, a colour value (setbkcolor)
+    linesettingstype lineSettings{};  // setlinestyle
+    fillsettingstype fillSettings{};  // setfillstyle or setfillpattern
+    char fillPattern[8]{};            // the user pattern of setfillpattern, one byte a row
+    textsettingstype textSettings{};  // settextstyle and settextjustify
+    int charMultX = 0;                // setusercharsize: width multiplier
+    int charDivX = 0;                 // setusercharsize: width divisor
+    int charMultY = 0;                // setusercharsize: height multiplier
+    int charDivY = 0;                 // setusercharsize: height divisor
+    int textAlignMode = kTextAlignmentNotApplied;  // the alignment the pages carry (text.cpp)
+    viewporttype viewport{};                       // setviewport
+    int aspectX = 0;                               // setaspectratio: x
+    int aspectY = 0;                               // setaspectratio: y
+    arccoordstype arcCoords{};                     // where the last arc went (arc)
+    int errorCode = 0;  // a graph_errors code for graphresult; grOk once read
+
+    // Pages: four off-screen pages, drawn into under the drawing lock.
+    HWND window = nullptr;            // the window whose pages these are
+    HDC pageDC[kPages]{};             // each page's memory device context
+    HBITMAP pageOldBitmap[kPages]{};  // what each context held before its page's bitmap
+    // Written by the program's thread, read by the window thread when it paints.
+    std::atomic<int> visiblePage{0};  // the page the window shows
+    std::atomic<int> drawPage{0};     // the active page, which drawing calls draw into
+    HANDLE drawMutex = nullptr;       // the drawing lock (BGI__GetKorvexDC)
+
+    // Keyboard. Key codes for getch: pushed by the window thread, taken by the program's thread.
+    std::mutex keyLock;         // guards keyQueue
+    std::deque<char> keyQueue;  // codes getch has not read yet
+    HANDLE keyEvent = nullptr;  // set by the window thread when it queues a code
     // What the window has seen of each virtual key (kKeyDown, kKeyToggled, kKeyPressedSince):
     // set by the window thread, read by GetKeyState and GetAsyncKeyState on the program's.
     std::atomic<std::uint8_t> keyStates[256]{};
 
-    arccoordstype arcCoords{};
-    fillsettingstype fillSettings{};
-    char fillPattern[8]{};
-    linesettingstype lineSettings{};
-    textsettingstype textSettings{};
-    viewporttype viewport{};
-
-    HWND window = nullptr;
-    HDC pageDC[kPages]{};
-    HBITMAP pageOldBitmap[kPages]{};
-    // Written by the program's thread, read by the window thread when it paints.
-    std::atomic<int> visiblePage{0};
-    std::atomic<int> drawPage{0};
-
-    bool doubleBuffer = false;
-    std::atomic<bool> closeExits{false};
-
-    int color = 0;
-    int bkColor = 0;
-
-    HANDLE keyEvent = nullptr;
-    HANDLE readyEvent = nullptr;
-    std::uint32_t threadId = 0;
-    int errorCode = 0;
-
-    int aspectX = 0;
-    int aspectY = 0;
-    int charMultX = 0;
-    int charDivX = 0;
-    int charMultY = 0;
-    int charDivY = 0;
-    int textAlignMode = 2;
-
     // Mouse recording: written by the window thread, read by the program's thread.
-    std::mutex mouseLock;
-    MousePoint mousePos{};
-    std::deque<MousePoint> mouseQueues[kMouseKinds];
-    bool mouseKeepAll[kMouseKinds]{};
-    void (*mouseHandlers[kMouseKinds])(int x, int y){};
+    std::mutex mouseLock;   // guards every mouse field
+    MousePoint mousePos{};  // the position of the last mouse message of any kind
+    std::deque<MousePoint> mouseQueues[kMouseKinds];     // positions, per kind, for getmouseclick
+    bool mouseKeepAll[kMouseKinds]{};                    // queue every one, not only the last
+    void (*mouseHandlers[kMouseKinds])(int x, int y){};  // registermousehandler's, or null
 
-    std::atomic<bool> autoRefresh{true};
-    HANDLE drawMutex = nullptr;
+    // Refresh.
+    std::atomic<bool> autoRefresh{true};  // each drawing call repaints what it touched
+
+    // Thread and events.
+    HANDLE readyEvent = nullptr;  // set by the window thread once the window is up
+    std::uint32_t threadId = 0;   // the window thread's id
 };
 
 // The window table: one entry per window ever opened, null once closed; numbers never reused.

@@ -1,9 +1,8 @@
-// Opening and closing windows, the current window, the error box, page numbers and the keyboard
-// calls. The library's own globals are allocated once and never destroyed, so a window thread
-// may end the process while the program's thread is still inside a call.
-#include <cstdio>
-
-#include "scripted_keys.h"
+// Opening and closing windows: initwindow starts a window's thread and waits until the window is
+// up, initgraph opens one the size of a classic driver's mode, closegraph has the thread destroy
+// the window and waits for it to end. The thread handles are allocated once and never
+// destroyed, so a window thread may end the process while the program's thread is still inside
+// a call.
 #include "windowdata.h"
 
 using namespace platform;
@@ -13,7 +12,7 @@ using namespace platform;
 // must not be tearing the process down while it does.
 static std::vector<HANDLE>& windowThreads = *new std::vector<HANDLE>;
 
-// The class every window of the library is made from (winthread.cpp), registered by the first
+// The class every window of the library is made from (window_thread.cpp), registered by the first
 // initwindow. Registration is tried once: a failure is reported then, and later windows fail
 // at their creation instead.
 static bool windowClassTried = false;
@@ -25,25 +24,12 @@ static bool registerWindowClass() {
     windowClass.lpfnWndProc = WndProc;
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = "BGILibrary";
+    windowClass.lpszClassName = kWindowClassName;
     if (RegisterClassExA(&windowClass) == 0) {
         showerrorbox(nullptr);
         return false;
     }
     return true;
-}
-
-void showerrorbox(const char* msg) {
-    if (msg) {
-        MessageBoxA(nullptr, msg, "Error", MB_OK | MB_ICONERROR);
-        return;
-    }
-    char* text = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_FROM_SYSTEM,
-                   nullptr, GetLastError(), 0x400, reinterpret_cast<char*>(&text), 0, nullptr);
-    MessageBoxA(nullptr, text ? text : "Unknown error.", "Error", MB_OK | MB_ICONERROR);
-    LocalFree(text);
 }
 
 int initwindow(int width, int height, const char* title, int left, int top, bool doubleBuffer,
@@ -109,63 +95,68 @@ static void classicModeSize(int driver, int mode, int* width, int* height) {
         *width = size.width;
         *height = size.height;
     };
-    if (driver < 0 || driver > 10) driver = 1;  // unknown drivers take the CGA sizes
+    if (driver < DETECT || driver > PC3270) driver = CGA;  // unknown drivers take the CGA sizes
     pick({0, 0});
     switch (driver) {
-        case 1:  // CGA
-        case 8:  // ATT400
+        case CGA:
+        case ATT400:
             if (mode >= 0 && mode <= 3) pick({320, 200});
             if (mode == 4) pick({640, 200});
-            if (driver == 8 && mode == 5) pick({640, 400});
+            if (driver == ATT400 && mode == 5) pick({640, 400});
             break;
-        case 2:  // MCGA
+        case MCGA:
             if (mode >= 0 && mode <= 3) pick({320, 200});
             if (mode == 4) pick({640, 200});
             if (mode == 5) pick({640, 480});
             break;
-        case 3:  // EGA
-        case 4:  // EGA64
+        case EGA:
+        case EGA64:
             if (mode == 0) pick({640, 200});
             if (mode == 1) pick({640, 350});
             break;
-        case 5: pick({640, 350}); break;  // EGAMONO, any mode
-        case 6:                            // IBM8514
+        case EGAMONO:
+            pick({640, 350});
+            break;  // any mode
+        case IBM8514:
             if (mode == 0) pick({640, 480});
             if (mode == 1) pick({1024, 768});
             break;
-        case 7:  // HERCMONO: its one mode is the classic 720 by 348 monochrome screen
+        case HERCMONO:  // its one mode is the classic 720 by 348 monochrome screen
             if (mode == 0) pick({720, 348});
             break;
-        case 9:  // VGA
+        case VGA:
             if (mode == 0) pick({640, 200});
             if (mode == 1) pick({640, 350});
             if (mode == 2) pick({640, 480});
             break;
-        case 10: pick({720, 350}); break;  // PC3270, any mode
+        case PC3270:
+            pick({720, 350});
+            break;  // any mode
     }
 }
 
 void initgraph(int* driver, int* mode, const char*) {
-    int driverNumber = driver ? *driver : 0;
+    int driverNumber = driver ? *driver : DETECT;
     int modeNumber = mode ? *mode : 0;
-    if (driverNumber == 0) {
-        driverNumber = 9;
-        modeNumber = 2;
+    if (driverNumber == DETECT) {
+        driverNumber = VGA;
+        modeNumber = VGAHI;
         if (driver) *driver = driverNumber;
         if (mode) *mode = modeNumber;
     }
     int width, height;
     classicModeSize(driverNumber, modeNumber, &width, &height);
     initwindow(width, height, "Korvex", 0, 0, false, true);
-    if (driverNumber < 0 || driverNumber > 10) BGI__GetWindowDataPtr()->errorCode = grInvalidDriver;
+    if (driverNumber < DETECT || driverNumber > PC3270)
+        BGI__GetWindowDataPtr()->errorCode = grInvalidDriver;
 }
 
 void closegraph(int window) {
-    if (window == -1) {
+    if (window == CURRENT_WINDOW) {
         if (BGI__CurrentWindow >= 0) closegraph(BGI__CurrentWindow);
         return;
     }
-    if (window == -2) {
+    if (window == ALL_WINDOWS) {
         for (int k = 0; k < BGI__WindowCount; ++k) closegraph(k);
         return;
     }
@@ -177,72 +168,5 @@ void closegraph(int window) {
     CloseHandle(windowThreads[window]);
     windowThreads[window] = nullptr;
     BGI__WindowTable[window] = nullptr;
-    if (window == BGI__CurrentWindow) BGI__CurrentWindow = -3;
-}
-
-int getcurrentwindow() { return BGI__CurrentWindow; }
-
-void setcurrentwindow(int window) {
-    if (window >= 0 && window < BGI__WindowCount && BGI__WindowTable[window])
-        BGI__CurrentWindow = window;
-}
-
-int getactivepage() { return BGI__GetWindowDataPtr()->drawPage; }
-int getvisualpage() { return BGI__GetWindowDataPtr()->visiblePage; }
-
-void setactivepage(int page) {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (page >= 0 && page < kPages) data->drawPage = page;
-}
-
-void setvisualpage(int page) {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (page < 0 || page >= kPages) return;
-    data->visiblePage = page;
-    InvalidateFrame(data->window);
-}
-
-void swapbuffers() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (data->drawPage == 0) {
-        data->visiblePage = 0;
-        data->drawPage = 1;
-    } else {
-        data->visiblePage = 1;
-        data->drawPage = 0;
-    }
-    InvalidateFrame(data->window);
-}
-
-// The key queue is filled by the window thread; a wake-up may come for codes another call has
-// already taken, so getch looks again after every wait and returns only a queued code. With a
-// scripted keyboard an empty queue gets the script's next key (or the close that ends it).
-int getch() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    for (;;) {
-        {
-            std::lock_guard guard(data->keyLock);
-            if (!data->keyQueue.empty()) {
-                const char code = data->keyQueue.front();
-                data->keyQueue.pop_front();
-                return static_cast<signed char>(code);
-            }
-        }
-        if (keysAreScripted()) typeNextScriptedKey(*data);
-        WaitForSingleObject(data->keyEvent, INFINITE);
-    }
-}
-
-int kbhit() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    auto queued = [data] {
-        std::lock_guard guard(data->keyLock);
-        return !data->keyQueue.empty();
-    };
-    if (queued()) return 1;
-    // A scripted key is typed the moment the program looks for one; it reaches the queue
-    // through the window thread, so kbhit waits for it briefly.
-    if (!keysAreScripted() || !typeNextScriptedKey(*data)) return 0;
-    for (int wait = 0; wait < 100 && !queued(); ++wait) WaitForSingleObject(data->keyEvent, 10);
-    return queued() ? 1 : 0;
+    if (window == BGI__CurrentWindow) BGI__CurrentWindow = NO_CURRENT_WINDOW;
 }

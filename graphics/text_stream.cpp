@@ -1,8 +1,8 @@
 // The text stream: bgiout collects text written with <<, and outstreamxy draws a stream into the
 // current window line by line, each line with outtext, the next one a text height further down
 // at the same x. Relies on text.cpp for drawing and measuring and on the position calls of
-// misc.cpp. Guarantees that every call leaves its stream empty, even when it ends the program
-// for want of a window.
+// viewport_and_position.cpp. Guarantees that every call leaves its stream empty, even when it
+// ends the program for want of a window.
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,5 @@
 // The window thread and the window procedure: each window is created, painted, fed keys and
-// mouse input, and destroyed on a thread of its own. Also holds the window table.
+// mouse input, and destroyed on a thread of its own.
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -9,11 +9,13 @@
 
 using namespace platform;
 
-std::vector<HWND>& BGI__WindowTable = *new std::vector<HWND>;  // never destroyed: see Korvex.cpp
-int BGI__WindowCount = 0;
-int BGI__CurrentWindow = -3;
-
 namespace {
+
+// The commands the library adds to each window's system menu.
+constexpr WPARAM kMenuPrintNarrow = 1;  // "Print 2" wide..."
+constexpr WPARAM kMenuPrintMedium = 2;  // "Print 4.5" wide..."
+constexpr WPARAM kMenuPrintWide = 3;    // "Print 7" wide..."
+constexpr WPARAM kMenuSaveImage = 4;    // "Save image as..."
 
 // Second codes of the keys that getch delivers as 0 followed by a code (graphics.h's KEY_ names).
 int extendedKeyCode(WPARAM virtualKey) {
@@ -110,15 +112,15 @@ void destroyPages(WindowData& data) {
     ReleaseMutex(data.drawMutex);
 }
 
-// "Save image as..." (command 4) writes this window's visible page, asking for the file name.
-// The print commands (1 to 3) print it 2, 4.5 or 7 inches wide.
+// "Save image as..." writes this window's visible page, asking for the file name. The print
+// commands print it 2, 4.5 or 7 inches wide.
 void runMenuCommand(HWND window, WPARAM command) {
-    constexpr double kPrintWidths[] = {2.0, 4.5, 7.0};  // inches, for commands 1, 2 and 3
-    if (command == 4) {
+    constexpr double kPrintWidths[] = {2.0, 4.5, 7.0};  // inches, for the three print commands
+    if (command == kMenuSaveImage) {
         writeimagefile(nullptr, 0, 0, INT_MAX, INT_MAX, false, window);
-    } else if (command >= 1 && command <= 3) {
-        printimage(nullptr, kPrintWidths[command - 1], 0.75, 0.75, 0, 0, INT_MAX, INT_MAX, false,
-                   window);
+    } else if (command >= kMenuPrintNarrow && command <= kMenuPrintWide) {
+        printimage(nullptr, kPrintWidths[command - kMenuPrintNarrow], 0.75, 0.75, 0, 0, INT_MAX,
+                   INT_MAX, false, window);
     }
 }
 
@@ -177,8 +179,8 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             cls_OnChar(window, char(wParam & 0xFF), int(lParam & 0xFFFF));
             return 0;
         case WM_SYSCOMMAND:
-            if ((wParam & 0xFFFF) >= 1 && (wParam & 0xFFFF) <= 4) {
-                if (data) runMenuCommand(window, wParam & 0xFFFF);
+            if (LOWORD(wParam) >= kMenuPrintNarrow && LOWORD(wParam) <= kMenuSaveImage) {
+                if (data) runMenuCommand(window, LOWORD(wParam));
                 return 0;
             }
             break;
@@ -214,10 +216,10 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
     auto outer = [](int side, int frame) {
         return int(std::min<long long>(INT_MAX, 0LL + side + frame));
     };
-    HWND window = CreateWindowExA(0, "BGILibrary", data->title.c_str(), style, data->left,
-                                  data->top, outer(data->width, 2 * frameX),
-                                  outer(data->height, caption + 2 * frameY), nullptr, nullptr,
-                                  nullptr, nullptr);
+    HWND window =
+        CreateWindowExA(0, kWindowClassName, data->title.c_str(), style, data->left, data->top,
+                        outer(data->width, 2 * frameX), outer(data->height, caption + 2 * frameY),
+                        nullptr, nullptr, nullptr, nullptr);
     if (!window) {
         showerrorbox(nullptr);
         return 0;
@@ -225,10 +227,10 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
 
     HMENU menu = GetSystemMenu(window, FALSE);
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu, 0, 4, "Save image as...");
-    AppendMenuA(menu, 0, 1, "Print 2\" wide...");
-    AppendMenuA(menu, 0, 2, "Print 4.5\" wide...");
-    AppendMenuA(menu, 0, 3, "Print 7\" wide...");
+    AppendMenuA(menu, MF_STRING, kMenuSaveImage, "Save image as...");
+    AppendMenuA(menu, MF_STRING, kMenuPrintNarrow, "Print 2\" wide...");
+    AppendMenuA(menu, MF_STRING, kMenuPrintMedium, "Print 4.5\" wide...");
+    AppendMenuA(menu, MF_STRING, kMenuPrintWide, "Print 7\" wide...");
     AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
 
     data->window = window;

@@ -1,5 +1,6 @@
-// The drawing-call frame: finding the current window, the drawing lock, and the repaint of what
-// a call touched.
+// The drawing lock that every drawing call holds while it draws into the active page, and the
+// repaint of what a call touched: automatic after each call, or by refreshbgi and refreshallbgi
+// when the program turns it off with setrefreshingbgi.
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -7,22 +8,6 @@
 #include "windowdata.h"
 
 using namespace platform;
-
-bool BGI__HasCurrentWindow() {
-    return BGI__CurrentWindow >= 0 && BGI__CurrentWindow < BGI__WindowCount &&
-           BGI__WindowTable[BGI__CurrentWindow];
-}
-
-WindowData* BGI__GetWindowDataPtr(HWND hwnd) {
-    if (hwnd) return reinterpret_cast<WindowData*>(GetWindowLongPtrA(hwnd, GWL_USERDATA));
-    if (!BGI__HasCurrentWindow()) {
-        // An error ends the program with status 1, so that a shell or a makefile sees it fail.
-        showerrorbox("Drawing operation was attempted when there was no current window.");
-        ExitProcess(1);
-    }
-    return reinterpret_cast<WindowData*>(
-        GetWindowLongPtrA(BGI__WindowTable[BGI__CurrentWindow], GWL_USERDATA));
-}
 
 // When the lock is not had within kDrawLockWaitMs (the window thread is stuck, for example in
 // a modal dialog that the user left open), the call gives up: it draws nothing, requests no
