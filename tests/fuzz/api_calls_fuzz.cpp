@@ -1,5 +1,5 @@
 // Fuzzes the public interface the way a program drives it: each input is a sequence of at most
-// 64 calls from graphics/graphics.h, made against one headless window that stays open for the
+// 64 calls from graphics/include/graphics.h, made against one headless window that stays open for the
 // whole run. Before each input the window is put back into one fixed state (defaults, pens,
 // brushes, fill pattern, font, write mode, all four pages cleared, no image files), so inputs do
 // not depend on one another and a kept input replays alone.
