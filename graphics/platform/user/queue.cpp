@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "../kernel/kernel.h"
+#include "../kernel/process_hold.h"
 #include "../kernel/thread_exit.h"
 #include "window.h"
 
@@ -82,13 +83,19 @@ bool MessageQueue::send(SentMessage& message) {
         sent_.push_back(&message);
     }
     wake();
-    std::unique_lock guard(message.lock);
-    message.finished.wait(guard, [&] { return message.done; });
+    {
+        std::unique_lock guard(message.lock);
+        const WaitingInLayer waiting;
+        message.finished.wait(guard, [&] { return message.done; });
+    }
+    parkIfProcessEnding();
     return true;
 }
 
 bool MessageQueue::get(MSG* message) {
     for (;;) {
+        // Where a window thread stops while another thread ends the process.
+        parkIfProcessEnding();
         std::unique_lock guard(lock_);
         if (!sent_.empty()) {
             SentMessage* sent = sent_.front();
@@ -150,6 +157,7 @@ void MessageQueue::waitForInput(Clock::time_point until) {
     if (std::exchange(woken_, false)) return;
     // A window system whose events arrive on a connection of its own waits on it; a wake()
     // meanwhile interrupts that wait.
+    const WaitingInLayer waiting;
     waitingIn_ = backend_.get();
     guard.unlock();
     const bool waited = waitingIn_ && waitingIn_->waitForEvents(until);
