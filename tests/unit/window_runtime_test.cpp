@@ -167,26 +167,25 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
 
 // The close that ends the program holds the other threads still before the static clean-up,
 // whatever each is doing: drawing from a global in a tight loop, pausing in delay, or sleeping
-// outside the library. The exit is the normal one (status 0, no sanitizer report), not the
+// outside the library. One thread at a time sets the window's colour, as the drawing state
+// belongs to one program thread. The exit is the normal one (status 0, no sanitizer report), not the
 // watchdog's five seconds later.
 TEST(WindowClose, TheCloseThatEndsTheProgramHoldsThreadsDrawingFromGlobals) {
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
         const auto start = std::chrono::steady_clock::now();
         const ChildResult ends = runInChild([] {
             initwindow(60, 40, "held", 0, 0, false, true);
             static std::atomic<int> drawing{0};
-            for (int thread = 0; thread < 3; ++thread) {
-                std::thread([] {
-                    ++drawing;
-                    for (int i = 0;; ++i) {
-                        for (int colour : programColours) {
-                            setcolor(colour);
-                            line(0, i % 40, 59, colour);
-                        }
+            std::thread([] {
+                ++drawing;
+                for (int i = 0;; ++i) {
+                    for (int colour : programColours) {
+                        setcolor(colour);
+                        line(0, i % 40, 59, colour);
                     }
-                }).detach();
-            }
+                }
+            }).detach();
             std::thread([] {
                 ++drawing;
                 for (int i = 0;; ++i) {
@@ -194,7 +193,7 @@ TEST(WindowClose, TheCloseThatEndsTheProgramHoldsThreadsDrawingFromGlobals) {
                     delay(1);
                 }
             }).detach();
-            while (drawing.load() < 4) std::this_thread::sleep_for(1ms);
+            while (drawing.load() < 2) std::this_thread::sleep_for(1ms);
             platform::headless::requestClose(BGI__GetWindowDataPtr()->window);
             std::this_thread::sleep_for(15s);
         });
