@@ -2,6 +2,7 @@
 // refresh requests, the drawing lock's time limit, and the paths that end the program.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -31,6 +32,10 @@ std::vector<RECT> takeInvalidations() {
     std::lock_guard guard(invalidationsLock);
     return std::exchange(invalidations, {});
 }
+
+// A global with a destructor, as a program's board or palette is: the exit's static clean-up frees
+// it, so a thread still drawing from it then would read freed memory.
+std::vector<int> programColours = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
 bool sameRect(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -158,6 +163,44 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
     });
     EXPECT_TRUE(stays.exited) << stays.errorOutput;
     EXPECT_EQ(stays.status, 7) << stays.errorOutput;
+}
+
+// The close that ends the program holds the other threads still before the static clean-up,
+// whatever each is doing: drawing from a global in a tight loop, pausing in delay, or sleeping
+// outside the library. One thread at a time sets the window's colour, as the drawing state
+// belongs to one program thread. The exit is the normal one (status 0, no sanitizer report), not the
+// watchdog's five seconds later.
+TEST(WindowClose, TheCloseThatEndsTheProgramHoldsThreadsDrawingFromGlobals) {
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const auto start = std::chrono::steady_clock::now();
+        const ChildResult ends = runInChild([] {
+            initwindow(60, 40, "held", 0, 0, false, true);
+            static std::atomic<int> drawing{0};
+            std::thread([] {
+                ++drawing;
+                for (int i = 0;; ++i) {
+                    for (int colour : programColours) {
+                        setcolor(colour);
+                        line(0, i % 40, 59, colour);
+                    }
+                }
+            }).detach();
+            std::thread([] {
+                ++drawing;
+                for (int i = 0;; ++i) {
+                    putpixel(i % 60, 0, programColours[std::size_t(i) % programColours.size()]);
+                    delay(1);
+                }
+            }).detach();
+            while (drawing.load() < 2) std::this_thread::sleep_for(1ms);
+            platform::headless::requestClose(BGI__GetWindowDataPtr()->window);
+            std::this_thread::sleep_for(15s);
+        });
+        EXPECT_TRUE(ends.exited) << ends.errorOutput;
+        EXPECT_EQ(ends.status, 0) << ends.errorOutput;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);
+    }
 }
 
 TEST_F(WindowRuntime, PagesAndSwapping) {

@@ -29,15 +29,12 @@ BOOL CloseHandle(HANDLE object);
 
 void Sleep(DWORD milliseconds);
 
-// Normal process exit from any thread: the other threads are held still, then static clean-up
-// runs as after returning from main.
+// Normal process exit from any thread: the other threads are held still where they next stop in
+// the layer (process_hold.h), then static clean-up runs as after returning from main.
 [[noreturn]] void ExitProcess(UINT exitCode);
 // Lets ExitProcess know when a return from main has begun to end the process; called before
 // the first thread starts.
 void watchForProcessExit();
-// Lets ExitProcess hold the calling thread still although the thread blocks signals (libpulse's
-// own thread blocks them all, and would otherwise keep an ending process waiting for it).
-void acceptProcessExitHold();
 
 // The calling thread's last error. Codes below 0x20000000 are errno values; the layer's own
 // failures (no display, for example) use the codes below.

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "process_hold.h"
+
 namespace platform {
 namespace {
 
@@ -49,7 +51,7 @@ std::uintptr_t currentThread() {
 // free of system calls and locks. A thread that finds it held spins briefly, then queues on a
 // condition variable, and a release with waiters hands the lock to one of them instead of leaving
 // it free for whoever comes next, so the window thread's paint is never starved by a program
-// drawing in a tight loop.
+// drawing in a tight loop. Taking a mutex is where a thread stops while another ends the process.
 class Mutex final : public KernelObject {
 public:
     Mutex* asMutex() override { return this; }
@@ -64,11 +66,19 @@ public:
         // straight from its memory not much longer: a short spin nearly always gets it without
         // the two thread switches that sleeping and being handed the lock cost.
         for (int spin = 0; spin < kSpins; ++spin) {
-            if (tryTake(self)) return true;
+            if (tryTake(self)) {
+                tookKernelLock();
+                return true;
+            }
             if (milliseconds == 0) return false;
             pause();
         }
-        return lockAfterWaiting(self, milliseconds);
+        if (!lockAfterWaiting(self, milliseconds)) {
+            parkIfProcessEnding();
+            return false;
+        }
+        tookKernelLock();
+        return true;
     }
 
     bool unlock() {
@@ -90,6 +100,7 @@ public:
             owner_.store(kHandedOver, std::memory_order_seq_cst);
             released_.notify_one();
         }
+        leftKernelLock();
         release();
         return true;
     }
@@ -131,10 +142,13 @@ private:
             return false;
         };
         bool taken = true;
-        if (milliseconds == INFINITE) {
-            released_.wait(guard, take);
-        } else {
-            taken = released_.wait_for(guard, std::chrono::milliseconds(milliseconds), take);
+        {
+            const WaitingInLayer waiting;
+            if (milliseconds == INFINITE) {
+                released_.wait(guard, take);
+            } else {
+                taken = released_.wait_for(guard, std::chrono::milliseconds(milliseconds), take);
+            }
         }
         waiters_.fetch_sub(1, std::memory_order_seq_cst);
         if (taken) {
@@ -236,6 +250,7 @@ DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds) {
 }
 
 DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, DWORD milliseconds) {
+    parkIfProcessEnding();
     if (count == 0 || !objects || waitAll) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
@@ -253,9 +268,20 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
         for (DWORD i = 0; i < count; ++i) {
             if (objects[i]->tryAcquire()) return WAIT_OBJECT_0 + i;
         }
-        if (milliseconds == INFINITE) {
-            waitState().changed.wait(guard);
-        } else if (waitState().changed.wait_until(guard, deadline) == std::cv_status::timeout) {
+        bool timedOut = false;
+        {
+            const WaitingInLayer waiting;
+            if (milliseconds == INFINITE)
+                waitState().changed.wait(guard);
+            else
+                timedOut = waitState().changed.wait_until(guard, deadline) ==
+                           std::cv_status::timeout;
+        }
+        // The process may be ending: the thread stops here, with the shared lock let go.
+        guard.unlock();
+        parkIfProcessEnding();
+        guard.lock();
+        if (timedOut) {
             for (DWORD i = 0; i < count; ++i) {
                 if (objects[i]->tryAcquire()) return WAIT_OBJECT_0 + i;
             }
@@ -274,7 +300,12 @@ BOOL CloseHandle(HANDLE h) {
 }
 
 void Sleep(DWORD milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    parkIfProcessEnding();
+    {
+        const WaitingInLayer waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+    parkIfProcessEnding();
 }
 
 }  // namespace platform

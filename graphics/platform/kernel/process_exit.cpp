@@ -1,117 +1,184 @@
 // Ending the process from any thread. ExitProcess first holds every other thread still, then runs
 // the normal exit (stream flushing, atexit handlers, static destructors). Without the hold, a
 // window thread ending the process would destroy the program's globals while the program's own
-// thread is still drawing with them. A watchdog ends the process outright should the clean-up
-// wait on a lock that a held thread owns.
-#include <dirent.h>
+// thread is still drawing with them. Threads are held where they already stop (process_hold.h).
+// A watchdog ends the process outright should the clean-up wait on a lock that a held thread
+// owns.
 #include <pthread.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <set>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "kernel.h"
+#include "process_hold.h"
 
 namespace platform {
 namespace {
 
-// Set once the process has begun to end, by ExitProcess or by a return from main.
-std::atomic<bool> ending{false};
-// How many threads the hold signal has stopped.
-std::atomic<int> held{0};
+enum class Ending { no, returnFromMain, exitProcess };
 
-[[noreturn]] void waitToBeEnded() {
-    for (;;) pause();
+// How the process has begun to end, if it has. Only ExitProcess holds the other threads: after a
+// return from main they run on while the statics go, as a program's threads do.
+std::atomic<Ending> ending{Ending::no};
+thread_local bool endingThread = false;  // this thread called ExitProcess first
+
+// How long ExitProcess waits for a thread outside the layer's locks to reach a place where it
+// stops (one drawing in a loop gets there at its next call), and at most for one inside a
+// drawing call to leave it.
+constexpr auto kReachStop = std::chrono::milliseconds(50);
+constexpr auto kLeaveLock = std::chrono::seconds(1);
+
+// What ExitProcess needs to know of each thread that has used the layer.
+struct ThreadState {
+    std::atomic<int> locks{0};  // kernel mutexes held
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> parked{false};
+};
+
+// The listed thread's state, once listed; read without constructing anything.
+thread_local ThreadState* listedState = nullptr;
+
+// Never destroyed: threads come and go while the process ends.
+struct Registry {
+    std::mutex lock;
+    std::vector<ThreadState*> threads;
+    std::condition_variable never;  // what parked threads wait on
+};
+Registry& registry();
+
+// A forked child has only the thread that forked: the others' entries go.
+void lockForFork() {
+    registry().lock.lock();
+}
+void unlockInParent() {
+    registry().lock.unlock();
+}
+void keepForkingThreadOnly() {
+    registry().threads.clear();
+    if (listedState) registry().threads.push_back(listedState);
+    registry().lock.unlock();
 }
 
-void holdThisThread(int) {
-    held.fetch_add(1);
-    waitToBeEnded();
+Registry& registry() {
+    static Registry* const instance = [] {
+        pthread_atfork(lockForFork, unlockInParent, keepForkingThreadOnly);
+        return new Registry;
+    }();
+    return *instance;
 }
 
-int holdSignal() {
-    return SIGRTMIN + 6;  // one of the real-time signals no library here uses
-}
-
-pid_t threadNumber() {
-    return pid_t(syscall(SYS_gettid));
-}
-
-// Sends the hold signal to each thread of the process but this one and `spared`; the set of
-// threads asked so far is kept, as threads may start while the first pass runs.
-int holdThreads(pid_t spared, std::set<pid_t>& asked) {
-    int sent = 0;
-    DIR* tasks = opendir("/proc/self/task");
-    if (!tasks) return 0;
-    const pid_t self = threadNumber();
-    while (const dirent* entry = readdir(tasks)) {
-        const pid_t tid = pid_t(std::atoi(entry->d_name));
-        if (tid <= 0 || tid == self || tid == spared || asked.count(tid)) continue;
-        asked.insert(tid);
-        if (syscall(SYS_tgkill, getpid(), tid, holdSignal()) == 0) ++sent;
+// The calling thread's state, listed while the thread lives.
+class Listed {
+public:
+    Listed() {
+        std::lock_guard guard(registry().lock);
+        registry().threads.push_back(&state);
+        listedState = &state;
     }
-    closedir(tasks);
-    return sent;
+    ~Listed() {
+        std::lock_guard guard(registry().lock);
+        auto& threads = registry().threads;
+        threads.erase(std::remove(threads.begin(), threads.end(), &state), threads.end());
+        listedState = nullptr;
+    }
+    ThreadState state;
+};
+thread_local Listed self;
+
+[[noreturn]] void parkForGood() {
+    self.state.parked.store(true);
+    std::unique_lock guard(registry().lock);
+    for (;;) registry().never.wait(guard);
 }
 
-// Starts the watchdog and returns its thread number (0 when it could not start; the clean-up is
-// then skipped rather than risk waiting forever).
-pid_t startWatchdog(int code) {
-    static std::atomic<pid_t> watchdog{0};
+// Whether every other listed thread is parked, waiting in the layer, or (after kReachStop)
+// outside the layer's locks.
+bool othersStopped(bool reachTimePassed) {
+    std::lock_guard guard(registry().lock);
+    for (const ThreadState* thread : registry().threads) {
+        if (thread == &self.state || thread->parked.load() || thread->waiting.load()) continue;
+        if (thread->locks.load() == 0 && reachTimePassed) continue;
+        return false;
+    }
+    return true;
+}
+
+void waitForOthersToStop() {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (othersStopped(waited >= kReachStop) || waited >= kLeaveLock) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void startWatchdog(int code) {
     try {
         std::thread([code] {
-            watchdog.store(threadNumber());
-            watchdog.notify_one();
             std::this_thread::sleep_for(std::chrono::seconds(5));
             _exit(code);
         }).detach();
     } catch (const std::system_error&) {
+        // Without a watchdog the clean-up is skipped rather than risk waiting forever.
         std::fflush(nullptr);
         _exit(code);
     }
-    watchdog.wait(0);
-    return watchdog.load();
 }
 
 }  // namespace
 
-void watchForProcessExit() {
-    static std::once_flag once;
-    std::call_once(once, [] { std::atexit([] { ending.store(true); }); });
+void parkIfProcessEnding() {
+    if (ending.load() == Ending::exitProcess && !endingThread) parkForGood();
 }
 
-void acceptProcessExitHold() {
-    sigset_t hold;
-    sigemptyset(&hold);
-    sigaddset(&hold, holdSignal());
-    pthread_sigmask(SIG_UNBLOCK, &hold, nullptr);
+WaitingInLayer::WaitingInLayer() {
+    self.state.waiting.store(true);
+}
+
+WaitingInLayer::~WaitingInLayer() {
+    self.state.waiting.store(false);
+}
+
+void tookKernelLock() {
+    self.state.locks.fetch_add(1);
+    parkIfProcessEnding();
+}
+
+void leftKernelLock() {
+    self.state.locks.fetch_sub(1);
+}
+
+void watchForProcessExit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] {
+            Ending no = Ending::no;
+            ending.compare_exchange_strong(no, Ending::returnFromMain);
+        });
+    });
 }
 
 void ExitProcess(UINT exitCode) {
     // A second thread ending the process, or one that tries while main's return is already
     // ending it, waits for that exit: two exits at once would run the clean-up twice.
-    if (ending.exchange(true)) waitToBeEnded();
+    Ending no = Ending::no;
+    endingThread = true;
+    if (!ending.compare_exchange_strong(no, Ending::exitProcess)) {
+        endingThread = false;
+        parkForGood();
+    }
     const int code = int(exitCode);
-    const pid_t watchdog = startWatchdog(code);
-
-    struct sigaction action {};
-    action.sa_handler = holdThisThread;
-    sigfillset(&action.sa_mask);
-    sigaction(holdSignal(), &action, nullptr);
-    std::set<pid_t> asked;
-    int sent = 0;
-    for (int pass = 0; pass < 3; ++pass) sent += holdThreads(watchdog, asked);
-    // A thread that has the signal blocked never answers; wait for the others, briefly.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    while (held.load() < sent && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    startWatchdog(code);
+    waitForOthersToStop();
     std::exit(code);
 }
 

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 
-#include "../kernel/kernel.h"
-
 namespace platform {
 namespace {
 
@@ -33,12 +31,6 @@ SoundServer::SoundServer() {
         return;
     }
     loop_ = loop;
-    // libpulse's thread blocks every signal; it takes the one that holds threads still while
-    // the process ends, so that an ending process need not wait for it.
-    const Lock lock(*this);
-    pa_mainloop_api_once(
-        pa_threaded_mainloop_get_api(loop_),
-        [](pa_mainloop_api*, void*) { acceptProcessExitHold(); }, nullptr);
 }
 
 SoundServer::Lock::Lock(SoundServer& server) : loop_(server.loop_) {

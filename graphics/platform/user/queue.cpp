@@ -1,14 +1,11 @@
 // Per-thread message queues: posted and sent messages, the quit message, paint messages made
 // from the windows' update areas, and the wait on the queue and the window system together.
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
+#include <utility>
 
 #include "../kernel/kernel.h"
+#include "../kernel/process_hold.h"
 #include "../kernel/thread_exit.h"
 #include "window.h"
 
@@ -39,12 +36,6 @@ void SentMessage::complete(LRESULT value) {
     finished.notify_all();
 }
 
-MessageQueue::MessageQueue() : wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-
-MessageQueue::~MessageQueue() {
-    if (wakeFd_ >= 0) close(wakeFd_);
-}
-
 std::shared_ptr<MessageQueue> MessageQueue::current() {
     static const bool hooked = (addThreadExitHook(&endThreadQueue), true);
     (void)hooked;
@@ -53,11 +44,11 @@ std::shared_ptr<MessageQueue> MessageQueue::current() {
 }
 
 void MessageQueue::wake() {
-    const std::uint64_t one = 1;
-    ssize_t written;
-    do {
-        written = write(wakeFd_, &one, sizeof one);
-    } while (written < 0 && errno == EINTR);
+    std::lock_guard guard(lock_);
+    woken_ = true;
+    woke_.notify_one();
+    // The backend cannot go while its owner waits in it, and waitingIn_ is only set meanwhile.
+    if (waitingIn_) waitingIn_->interruptWait();
 }
 
 void MessageQueue::post(const MSG& message) {
@@ -92,13 +83,19 @@ bool MessageQueue::send(SentMessage& message) {
         sent_.push_back(&message);
     }
     wake();
-    std::unique_lock guard(message.lock);
-    message.finished.wait(guard, [&] { return message.done; });
+    {
+        std::unique_lock guard(message.lock);
+        const WaitingInLayer waiting;
+        message.finished.wait(guard, [&] { return message.done; });
+    }
+    parkIfProcessEnding();
     return true;
 }
 
 bool MessageQueue::get(MSG* message) {
     for (;;) {
+        // Where a window thread stops while another thread ends the process.
+        parkIfProcessEnding();
         std::unique_lock guard(lock_);
         if (!sent_.empty()) {
             SentMessage* sent = sent_.front();
@@ -156,22 +153,24 @@ bool MessageQueue::takePaint(MSG* message, Clock::time_point* next) {
 }
 
 void MessageQueue::waitForInput(Clock::time_point until) {
-    pollfd fds[2] = {{wakeFd_, POLLIN, 0}, {-1, POLLIN, 0}};
-    nfds_t count = 1;
-    if (backend_ && backend_->eventFd() >= 0) {
-        fds[1].fd = backend_->eventFd();
-        count = 2;
+    std::unique_lock guard(lock_);
+    if (std::exchange(woken_, false)) return;
+    // A window system whose events arrive on a connection of its own waits on it; a wake()
+    // meanwhile interrupts that wait.
+    const WaitingInLayer waiting;
+    waitingIn_ = backend_.get();
+    guard.unlock();
+    const bool waited = waitingIn_ && waitingIn_->waitForEvents(until);
+    guard.lock();
+    waitingIn_ = nullptr;
+    if (!waited) {
+        const auto woken = [this] { return woken_; };
+        if (until == Clock::time_point::max())
+            woke_.wait(guard, woken);
+        else
+            woke_.wait_until(guard, until, woken);
     }
-    int timeout = -1;
-    if (until != Clock::time_point::max()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now());
-        timeout = int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
-    }
-    while (poll(fds, count, timeout) < 0 && errno == EINTR) {
-    }
-    std::uint64_t drained;
-    while (read(wakeFd_, &drained, sizeof drained) > 0) {
-    }
+    woken_ = false;
 }
 
 WindowBackend* MessageQueue::backend(bool create) {

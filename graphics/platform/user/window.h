@@ -105,8 +105,6 @@ struct SentMessage {
 // sent after the thread ended finds the queue marked dead rather than freed memory.
 class MessageQueue {
 public:
-    MessageQueue();
-    ~MessageQueue();
     static std::shared_ptr<MessageQueue> current();
 
     void post(const MSG& message);      // any thread
@@ -124,15 +122,18 @@ private:
     using Clock = std::chrono::steady_clock;
     // WM_PAINT for a window whose repaint is due; otherwise lowers `next` to when one falls due.
     bool takePaint(MSG* message, Clock::time_point* next);
+    // Waits until wake() is called, the window system has events, or `until` passes.
     void waitForInput(Clock::time_point until);
 
-    std::mutex lock_;
+    std::mutex lock_;  // guards the members below but backend_, which is the owner thread's
     std::deque<MSG> posted_;
     std::deque<SentMessage*> sent_;
     bool quit_ = false;
     int quitCode_ = 0;
     bool alive_ = true;
-    int wakeFd_ = -1;
+    bool woken_ = false;  // wake() was called since the last wait
+    std::condition_variable woke_;
+    WindowBackend* waitingIn_ = nullptr;  // the backend the owner thread is waiting in, if any
     std::unique_ptr<WindowBackend> backend_;
 };
 
@@ -151,7 +152,12 @@ public:
     virtual Bitmap* createBitmap(Window&, int, int) { return nullptr; }
     // Whether present() can take `bitmap` as its source.
     virtual bool canPresentFrom(Window&, const Bitmap&) const { return false; }
-    virtual int eventFd() const = 0;  // -1 when there is nothing to poll
+    // A window system whose events arrive on a connection of its own waits here until events
+    // are pending, interruptWait() is called or `until` passes, and returns true. One without
+    // such a wait returns false at once: the queue then waits on its own.
+    virtual bool waitForEvents(std::chrono::steady_clock::time_point) { return false; }
+    // Any thread: ends the owner's waitForEvents now, or the next one at once if none runs.
+    virtual void interruptWait() {}
     // Turns pending window-system events into posted messages and invalidations.
     virtual void pump() = 0;
     virtual void beginMove(Window& window) = 0;

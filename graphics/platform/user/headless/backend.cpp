@@ -24,7 +24,6 @@ public:
     void destroy(Window&) override {}
     void show(Window&) override {}
     void present(Window&, const RECT&, const Bitmap*) override {}
-    int eventFd() const override { return -1; }
     void pump() override {}
     void beginMove(Window&) override {}
     void minimize(Window&) override {}

@@ -2,6 +2,11 @@
 // first window and closed when the thread's queue shuts down (after its windows are destroyed).
 // It refuses displays whose pixels are not 0x00RRGGBB in 32 bits, so pages reach the screen
 // without conversion.
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "../../kernel/kernel.h"
 #include "x11.h"
 
@@ -19,13 +24,22 @@ std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue&) {
         SetLastError(ERROR_DISPLAY_UNSUPPORTED);
         return nullptr;
     }
-    return std::make_unique<x11::X11Backend>(display, visual);
+    // Without its wake-up descriptor the thread could never be woken from its wait (with the
+    // process out of descriptors, for example): the window fails instead.
+    const int wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (wakeFd < 0) {
+        SetLastError(DWORD(errno));
+        XCloseDisplay(display);
+        return nullptr;
+    }
+    return std::make_unique<x11::X11Backend>(display, visual, wakeFd);
 }
 
 namespace x11 {
 
-X11Backend::X11Backend(Display* display, const VisualChoice& visual)
+X11Backend::X11Backend(Display* display, const VisualChoice& visual, int wakeFd)
     : display_(display),
+      wakeFd_(wakeFd),
       screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)),
       visual_(visual),
@@ -42,6 +56,7 @@ X11Backend::~X11Backend() {
     menu_.reset();
     if (menuFont_) XFreeFont(display_, menuFont_);
     XCloseDisplay(display_);
+    close(wakeFd_);
 }
 
 void X11Backend::minimize(Window& window) {

@@ -1,10 +1,16 @@
-// X events to the layer's messages, on the thread that owns the connection. Exposures become
+// X events to the layer's messages, on the thread that owns the connection, and the wait for them
+// (on the connection and an eventfd that other threads signal to wake the owner). Exposures become
 // invalidations (the frame of a caption-less window is redrawn at once), keys become WM_KEYDOWN
 // and WM_KEYUP with the typed character attached, the pointer becomes the mouse messages in
 // client coordinates, and the close box becomes WM_CLOSE. A drag of the frame is a state of this
 // loop, not a loop of its own, so sent messages and other windows keep being served meanwhile.
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 
 #include "x11.h"
@@ -60,6 +66,33 @@ void X11Backend::pump() {
         XNextEvent(display_, &event);
         dispatch(event);
     }
+}
+
+bool X11Backend::waitForEvents(std::chrono::steady_clock::time_point until) {
+    // Events Xlib has already read from the connection are in its queue, not on the descriptor.
+    if (XEventsQueued(display_, QueuedAlready) == 0) {
+        pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        int timeout = -1;
+        if (until != std::chrono::steady_clock::time_point::max()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(
+                until - std::chrono::steady_clock::now());
+            timeout = int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+        }
+        while (poll(fds, 2, timeout) < 0 && errno == EINTR) {
+        }
+    }
+    std::uint64_t drained;
+    while (read(wakeFd_, &drained, sizeof drained) > 0) {
+    }
+    return true;
+}
+
+void X11Backend::interruptWait() {
+    const std::uint64_t one = 1;
+    ssize_t written;
+    do {
+        written = write(wakeFd_, &one, sizeof one);
+    } while (written < 0 && errno == EINTR);
 }
 
 void X11Backend::dispatch(XEvent& event) {

@@ -5,6 +5,7 @@
 // exception and are installed once, before the first connection opens.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,7 +164,8 @@ struct X11Window {
 
 class X11Backend final : public WindowBackend {
 public:
-    X11Backend(Display* display, const VisualChoice& visual);
+    // Takes over `wakeFd`, the eventfd that interruptWait() signals.
+    X11Backend(Display* display, const VisualChoice& visual, int wakeFd);
     ~X11Backend() override;
 
     bool create(Window& window) override;
@@ -172,7 +174,8 @@ public:
     void present(Window& window, const RECT& rect, const Bitmap* source) override;
     Bitmap* createBitmap(Window& window, int width, int height) override;
     bool canPresentFrom(Window& window, const Bitmap& bitmap) const override;
-    int eventFd() const override { return ConnectionNumber(display_); }
+    bool waitForEvents(std::chrono::steady_clock::time_point until) override;
+    void interruptWait() override;
     void pump() override;
     void beginMove(Window& window) override;
     void minimize(Window& window) override;
@@ -207,6 +210,7 @@ private:
     void finishMenu(PopupMenu::Outcome outcome);
 
     Display* display_;
+    int wakeFd_;
     int screen_;
     XWindow root_;
     VisualChoice visual_;
