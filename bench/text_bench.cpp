@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/font/font_object.h"
+#include "platform/user/headless/headless.h"
 #include "report.h"
 #include "windowdata.h"
 
@@ -87,7 +88,7 @@ BENCHMARK(CairoShowText);
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::selectWindowSystem(platform::WindowSystem::Headless);
+    platform::selectWindowSystem(platform::headless::windowSystem);
     if (initwindow(kWidth, kHeight, "text bench") < 0) return 1;
     useTwentyFourPixelArial();
     std::printf("face: %s, em %.0f px, cell %d px\n", face.family.c_str(), face.emPixels,

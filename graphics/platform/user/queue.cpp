@@ -11,6 +11,7 @@
 #include "../kernel/kernel.h"
 #include "../kernel/thread_exit.h"
 #include "window.h"
+#include "window_system.h"
 
 namespace platform {
 namespace {
@@ -176,8 +177,7 @@ void MessageQueue::waitForInput(Clock::time_point until) {
 
 WindowBackend* MessageQueue::backend(bool create) {
     if (!backend_ && create) {
-        backend_ = selectedWindowSystem() == WindowSystem::Headless ? makeHeadlessBackend(*this)
-                                                                     : makeX11Backend(*this);
+        backend_ = windowSystemInUse().connect(*this);
     }
     return backend_.get();
 }

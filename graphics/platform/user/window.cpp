@@ -4,14 +4,13 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "../kernel/kernel.h"
+#include "window_system.h"
 
 namespace platform {
 namespace {
@@ -24,8 +23,6 @@ std::map<std::string, WNDCLASSEXA>& classes() {
     static auto* table = new std::map<std::string, WNDCLASSEXA>;
     return *table;
 }
-
-std::atomic<WindowSystem> windowSystem{WindowSystem::Automatic};
 
 // Every window ever made: windows are never freed (a stale handle stays safe to pass), and the
 // list keeps them reachable.
@@ -46,21 +43,6 @@ bool live(HWND window) {
 }
 
 }  // namespace
-
-void selectWindowSystem(WindowSystem system) {
-    windowSystem.store(system);
-}
-// Unless a window system was selected, KORVEX_HEADLESS=1 (any value but empty or "0") makes
-// every window headless, so a program runs where there is no display.
-WindowSystem selectedWindowSystem() {
-    const WindowSystem selected = windowSystem.load();
-    if (selected != WindowSystem::Automatic) return selected;
-    static const bool headless = [] {
-        const char* value = std::getenv("KORVEX_HEADLESS");
-        return value && *value && std::strcmp(value, "0") != 0;
-    }();
-    return headless ? WindowSystem::Headless : WindowSystem::Automatic;
-}
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
@@ -387,8 +369,8 @@ int GetSystemMetrics(int index) {
             return kCaptionHeight;
         case SM_CXSCREEN:
         case SM_CYSCREEN: {
-            int width = 1920, height = 1080;  // a headless screen is this size
-            if (selectedWindowSystem() != WindowSystem::Headless) x11ScreenSize(&width, &height);
+            int width = 1920, height = 1080;  // when the screen cannot be asked
+            windowSystemInUse().screenSize(&width, &height);
             return index == SM_CXSCREEN ? width : height;
         }
         default:
@@ -408,14 +390,14 @@ BOOL AppendMenuA(HMENU menu, UINT flags, std::uintptr_t id, const char* text) {
 
 HCURSOR LoadCursorA(HINSTANCE, const char*) {
     return nullptr;
-}  // X11 shows its own arrow
+}  // the window system shows its own arrow
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
     const std::string line = text ? text : "";
     const bool ended = !line.empty() && line.back() == '\n';
     std::fprintf(stderr, "%s: %s%s", caption ? caption : "Error", line.c_str(), ended ? "" : "\n");
     std::fflush(stderr);
-    if (selectedWindowSystem() != WindowSystem::Headless) showX11MessageBox(text, caption);
+    if (const auto show = windowSystemInUse().showMessageBox) show(text, caption);
     return IDOK;
 }
 

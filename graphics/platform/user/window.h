@@ -167,13 +167,6 @@ Bitmap* createWindowBitmap(HWND window, int width, int height);
 // when it did. The bitmap is then marked presenting until the update is done (WaitForPresent).
 bool showStraightFrom(HWND window, Bitmap& source);
 
-std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue& queue);
-std::unique_ptr<WindowBackend> makeHeadlessBackend(MessageQueue& queue);
-// False when no display is reachable; the box is modal for the calling thread.
-bool showX11MessageBox(const char* text, const char* caption);
-// Screen size for GetSystemMetrics; false without a display.
-bool x11ScreenSize(int* width, int* height);
-
 // Repaint pacing. A window is repainted at most once per screen refresh interval, however many
 // drawing calls invalidate it; the first request after a quiet spell waits a moment so that the
 // rest of the burst (the few calls a key press makes) lands in the same repaint. A page flip
