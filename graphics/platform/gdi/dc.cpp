@@ -5,7 +5,6 @@
 
 #include "../font/font_object.h"
 #include "../kernel/kernel.h"
-#include "../user/window.h"
 #include "objects.h"
 
 namespace platform {
@@ -145,7 +144,7 @@ HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
     // A bitmap made for a window's device context may live where the window system can show
     // it from without a copy.
     if (reference && reference->window) {
-        if (Bitmap* shown = createWindowBitmap(reference->window, width, height)) return shown;
+        if (Bitmap* shown = reference->window->createBitmap(width, height)) return shown;
     }
     try {
         return new Bitmap(width, height, 32);

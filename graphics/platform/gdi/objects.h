@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "window_link.h"
 
 namespace platform {
 
@@ -184,7 +185,7 @@ public:
     POINT viewportOrg{0, 0};
     bool hasClip = false;
     RECT clip{0, 0, 0, 0};  // device coordinates, when hasClip
-    HWND window = nullptr;  // the window whose screen this context draws on, if any
+    WindowLink* window = nullptr;  // the window whose screen this context draws on, if any
     // A printer context's device; `bitmap` is then a one-pixel scratch bitmap of its own.
     std::unique_ptr<OutputDevice> device;
 };
