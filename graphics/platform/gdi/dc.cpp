@@ -1,9 +1,9 @@
 // Device contexts, bitmaps, object selection, stock objects and the viewport origin.
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
-#include "../font/font_object.h"
 #include "../kernel/kernel.h"
 #include "objects.h"
 
@@ -70,6 +70,13 @@ Brush* stockBrush(COLORREF color, UINT style) {
     return brush;
 }
 
+std::atomic<DefaultFontSource> defaultFontSource{nullptr};
+
+GdiObject* defaultFont() {
+    const DefaultFontSource source = defaultFontSource.load(std::memory_order_acquire);
+    return source ? source() : nullptr;
+}
+
 // Stock objects are shared by every thread's device contexts and never deleted, so only the
 // selections of the caller's own objects are counted.
 void take(GdiObject* object) {
@@ -90,6 +97,10 @@ HGDIOBJ swapInto(T*& slot, T* object) {
 }
 
 }  // namespace
+
+void lendDefaultFont(DefaultFontSource source) {
+    defaultFontSource.store(source, std::memory_order_release);
+}
 
 HGDIOBJ GetStockObject(int which) {
     static Brush* white = stockBrush(RGB(255, 255, 255), BS_SOLID);
@@ -169,7 +180,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     }
     if (auto* pen = gdiCast<Pen>(object)) return swapInto(dc->pen, pen);
     if (auto* brush = gdiCast<Brush>(object)) return swapInto(dc->brush, brush);
-    if (auto* font = gdiCast<Font>(object)) return swapInto(dc->font, font);
+    if (object->kind == GdiObject::Kind::Font) return swapInto(dc->font, object);
     if (auto* region = gdiCast<Region>(object)) {
         dc->hasClip = true;
         dc->clip = region->rect;

@@ -174,7 +174,7 @@ public:
     Bitmap* bitmap = nullptr;
     Pen* pen = nullptr;
     Brush* brush = nullptr;
-    Font* font = nullptr;
+    GdiObject* font = nullptr;  // of kind Font, an object of the font layer
     Palette* palette = nullptr;
     COLORREF textColor = 0x000000;
     COLORREF bkColor = 0xFFFFFF;
@@ -189,5 +189,10 @@ public:
     // A printer context's device; `bitmap` is then a one-pixel scratch bitmap of its own.
     std::unique_ptr<OutputDevice> device;
 };
+
+// The font a new device context holds, lent by the font layer above (gdi never calls up). Until
+// it is lent, and in a program without the font layer, new contexts hold none.
+using DefaultFontSource = GdiObject* (*)();
+void lendDefaultFont(DefaultFontSource source);
 
 }  // namespace platform
