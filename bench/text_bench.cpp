@@ -42,7 +42,7 @@ Face face;
 void useTwentyFourPixelArial() {
     setusercharsize(0, 1, 3, 4);
     settextstyle(GOTHIC_FONT, 0, 0);
-    const platform::Font& font = *BGI__GetWindowDataPtr()->pageDC[0]->font;
+    const platform::Font& font = platform::selectedFont(BGI__GetWindowDataPtr()->pageDC[0]);
     const platform::FontMetrics& metrics = font.metrics();
     face = Face{font.family(), double(metrics.height - metrics.internalLeading), metrics.ascent};
 }
