@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/headless/headless.h"
 #include "report.h"
 #include "windowdata.h"
 
@@ -283,7 +284,7 @@ void printSummary(const FigureReporter& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::selectWindowSystem(platform::WindowSystem::Headless);
+    platform::selectWindowSystem(platform::headless::windowSystem);
     if (initwindow(kWidth, kHeight, "drawing bench") < 0) return 1;
     setvisualpage(kShownPage);
 

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/user/headless/headless.h"
 #include "report.h"
 #include "windowdata.h"
 
@@ -154,7 +155,7 @@ void printSummary(const FigureReporter& reporter) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    platform::selectWindowSystem(platform::WindowSystem::Headless);
+    platform::selectWindowSystem(platform::headless::windowSystem);
     if (initwindow(kWidth, kHeight, "image bench") < 0) return 1;
     setvisualpage(kShownPage);
     drawPicture();

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "platform/font/font_object.h"
+#include "platform/user/headless/headless.h"
 #include "report.h"
 #include "windowdata.h"
 
@@ -41,7 +42,7 @@ Face face;
 void useTwentyFourPixelArial() {
     setusercharsize(0, 1, 3, 4);
     settextstyle(GOTHIC_FONT, 0, 0);
-    const platform::Font& font = *BGI__GetWindowDataPtr()->pageDC[0]->font;
+    const platform::Font& font = platform::selectedFont(BGI__GetWindowDataPtr()->pageDC[0]);
     const platform::FontMetrics& metrics = font.metrics();
     face = Face{font.family(), double(metrics.height - metrics.internalLeading), metrics.ascent};
 }
@@ -87,7 +88,7 @@ BENCHMARK(CairoShowText);
 }  // namespace
 
 int main(int argc, char** argv) {
-    platform::selectWindowSystem(platform::WindowSystem::Headless);
+    platform::selectWindowSystem(platform::headless::windowSystem);
     if (initwindow(kWidth, kHeight, "text bench") < 0) return 1;
     useTwentyFourPixelArial();
     std::printf("face: %s, em %.0f px, cell %d px\n", face.family.c_str(), face.emPixels,

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/user/headless/headless.h"
+#include "platform/user/window_system.h"
 
 using namespace platform;
 
@@ -97,7 +97,7 @@ std::optional<std::vector<ScriptedKey>> parseScriptedKeys(std::string_view text,
 
 bool keysAreScripted() {
     static const bool scripted = std::getenv("KORVEX_KEYS") != nullptr;
-    return scripted && selectedWindowSystem() == WindowSystem::Headless;
+    return scripted && windowSystemInUse().injectedInput;
 }
 
 bool typeNextScriptedKey(WindowData& data) {
@@ -106,7 +106,7 @@ bool typeNextScriptedKey(WindowData& data) {
         std::lock_guard guard(s.lock);
         if (s.next < s.keys.size()) {
             const ScriptedKey key = s.keys[s.next++];
-            headless::pressKey(data.window, key.virtualKey, key.typed);
+            windowSystemInUse().injectedInput->pressKey(data.window, key.virtualKey, key.typed);
             return true;
         }
     }
@@ -118,6 +118,6 @@ bool typeNextScriptedKey(WindowData& data) {
         std::fflush(stderr);
         ExitProcess(0);
     }
-    headless::requestClose(data.window);
+    windowSystemInUse().injectedInput->requestClose(data.window);
     return false;
 }

@@ -22,7 +22,8 @@ struct ScriptedKey {
 std::optional<std::vector<ScriptedKey>> parseScriptedKeys(std::string_view text,
                                                          std::string* error);
 
-// Whether the keyboard is scripted: headless windows and KORVEX_KEYS set (even empty).
+// Whether the keyboard is scripted: KORVEX_KEYS set (even empty) and a window system that takes
+// injected keys.
 bool keysAreScripted();
 
 // Called when the window's key queue is empty: types the next scripted key into the window and

@@ -1,6 +1,7 @@
 // The platform layer's basic vocabulary: handles, integer types, rectangles, points, messages and
 // the numeric constants that the library passes through the platform calls. Handles are plain
-// pointers to the layer's own classes; nothing here depends on X11 or any other system header.
+// pointers to the layer's own classes; nothing here depends on a window system or any other
+// system header.
 #pragma once
 
 #include <cstdint>

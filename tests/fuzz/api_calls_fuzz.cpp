@@ -46,6 +46,7 @@
 #include "graphics.h"
 #include "platform/memory/little_endian.h"
 #include "platform/picture/picture.h"
+#include "platform/user/headless/headless.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -509,7 +510,7 @@ void resetWindow() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    platform::selectWindowSystem(platform::WindowSystem::Headless);
+    platform::selectWindowSystem(platform::headless::windowSystem);
     // As in the picture targets: no single decoded picture takes long.
     platform::picture::setPixelLimit(std::uint64_t(1) << 22);
     char pattern[] = "/tmp/korvex-api-calls-XXXXXX";

@@ -17,7 +17,7 @@ namespace {
 
 class TextFonts : public DrawingTest {
 protected:
-    static platform::Font& pageFont(int page) { return *pageContext(page).font; }
+    static platform::Font& pageFont(int page) { return platform::selectedFont(&pageContext(page)); }
 };
 
 TEST_F(TextFonts, StyleAndUserSizeChooseTheFontRequest) {

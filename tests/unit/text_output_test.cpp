@@ -84,7 +84,9 @@ protected:
         return {flags, flags, flags, flags};
     }
 
-    static const platform::FontMetrics& fontMetrics() { return pageContext(0).font->metrics(); }
+    static const platform::FontMetrics& fontMetrics() {
+        return platform::selectedFont(&pageContext(0)).metrics();
+    }
 };
 
 TEST_F(TextOutput, OuttextStartsAtThePositionAndMovesItPastTheText) {

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "../user/user.h"
+#include "../user/window_system.h"
 #include "one_shot.h"
 
 namespace platform {
@@ -159,10 +159,10 @@ BOOL askForFileName(OPENFILENAMEA* dialog, bool save) {
     if (auto scripted = script().take()) {
         answer = *scripted ? dialogs::Answer{dialogs::Outcome::Chosen, **scripted}
                            : dialogs::Answer{dialogs::Outcome::Cancelled, {}};
-    } else if (selectedWindowSystem() != WindowSystem::Headless) {
+    } else if (const auto askBuiltIn = windowSystemInUse().askFileName) {
+        // A window system without dialogs of its own has no desktop to run a program on.
         answer = dialogs::askDialogProgram(request);
-        if (answer.outcome == dialogs::Outcome::Unavailable)
-            answer = dialogs::askBuiltInDialog(request, check);
+        if (answer.outcome == dialogs::Outcome::Unavailable) answer = askBuiltIn(request, check);
     }
     switch (answer.outcome) {
         case dialogs::Outcome::Cancelled:

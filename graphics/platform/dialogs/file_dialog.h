@@ -1,45 +1,15 @@
-// What the dialogs share between the record-handling calls and the ways of showing a dialog: the
-// request, the answer and the check a chosen name must pass, the desktop's dialog programs and
-// the built-in dialogs. Internal to the layer; the built-in dialogs live in user/x11/, the only
-// place that may include X11 headers.
+// What the dialogs share between the record-handling calls and the desktop's dialog programs.
+// The request and answer records live in the window layer, whose window systems may offer
+// built-in dialogs of their own. Internal to the layer.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "../user/dialog_request.h"
 #include "dialogs.h"
 
 namespace platform::dialogs {
-
-struct Filter {
-    std::string description;
-    std::vector<std::string> patterns;  // "*.BMP", ...
-};
-
-struct Request {
-    bool save = false;
-    std::string title;
-    std::vector<Filter> filters;
-    std::string folder;       // absolute; where the dialog starts and relative names belong
-    std::string initialName;  // the name the dialog starts with; may be empty
-    bool confirmOverwrite = false;
-};
-
-enum class Outcome { Chosen, Cancelled, Unavailable };
-
-struct Answer {
-    Outcome outcome = Outcome::Unavailable;
-    std::string name;  // as chosen or typed
-};
-
-// What a name would mean as the answer: why it cannot be one (empty when it can), and whether
-// it names a file that already exists.
-struct Verdict {
-    std::string fault;
-    bool exists = false;
-};
-using Check = std::function<Verdict(const std::string& name)>;
 
 // Asks through zenity, then kdialog: Unavailable when neither can be started or shown.
 Answer askDialogProgram(const Request& request);
@@ -56,16 +26,8 @@ ProgramRun runDialogProgram(const std::vector<std::string>& arguments);
 // cannot be started or shown.
 Answer askChoiceProgram(const std::string& title, const std::string& prompt,
                         const std::vector<std::string>& items, const std::string& selected);
-// The same through the built-in list dialog on the X display: arrow keys or a click move the
-// choice, Enter or a double click takes it, Escape cancels. Unavailable without a display.
-Answer askBuiltInChoice(const std::string& title, const std::vector<std::string>& items,
-                        const std::string& selected);
 
 // Sets what CommDlgExtendedError answers on the calling thread.
 void setExtendedError(DWORD code);
-// Asks through the built-in dialog on the X display, which stays open while `check` finds fault
-// with the typed name (showing why) and asks before replacing a file when the request says so.
-// Unavailable without a display.
-Answer askBuiltInDialog(const Request& request, const Check& check);
 
 }  // namespace platform::dialogs

@@ -32,8 +32,6 @@ constexpr DWORD OUT_DEFAULT_PRECIS = 0;
 constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
 constexpr DWORD DEFAULT_QUALITY = 0;
 
-constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
-
 // height > 0: the character cell (ascent plus descent) in pixels; height < 0: the em size in
 // pixels; 0: a 16-pixel cell. width > 0: the average character width in pixels, the glyphs
 // stretched or squeezed to reach it; 0: the face's own proportions. Sizes are limited to 1024

@@ -225,6 +225,16 @@ Font* defaultFont() {
     return font;
 }
 
+Font& selectedFont(HDC dc) {
+    return dc->font ? static_cast<Font&>(*dc->font) : *defaultFont();
+}
+
+namespace {
+// gdi, below this layer, is lent the default font for the contexts it makes.
+[[maybe_unused]] const bool defaultFontLent =
+    (lendDefaultFont([]() -> GdiObject* { return defaultFont(); }), true);
+}  // namespace
+
 HFONT CreateFontA(int height, int width, int escapement, int, int weight, DWORD italic,
                   DWORD underline, DWORD strikeOut, DWORD, DWORD, DWORD, DWORD,
                   DWORD pitchAndFamily, const char* faceName) {

@@ -106,7 +106,9 @@ private:
 };
 
 // The font of a device context that has none selected: a 16-pixel sans-serif face, created on
-// first use and never deleted.
+// first use and never deleted. Every new device context holds it.
 Font* defaultFont();
+// The font a device context draws with.
+Font& selectedFont(HDC dc);
 
 }  // namespace platform

@@ -15,10 +15,6 @@
 namespace platform {
 namespace {
 
-Font& selectedFont(HDC dc) {
-    return dc->font ? *dc->font : *defaultFont();
-}
-
 bool validRun(HDC dc, const char* text, int length) {
     if (!dc) {
         SetLastError(ERROR_INVALID_HANDLE);

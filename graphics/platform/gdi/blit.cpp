@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "../user/window.h"
 #include "objects.h"
 
 namespace platform {
@@ -64,9 +63,10 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     const int ix = int(dx), iy = int(dy), isx = int(sx), isy = int(sy), iw = int(w), ih = int(h);
     switch (rop) {
         case SRCCOPY:
-            // A paint's copy onto a window's screen from a page the screen can show by itself.
+            // A copy onto a window's screen is offered to the window first: a paint's copy from
+            // a page the screen can show by itself is not made at all.
             if (destination->window && ix == isx && iy == isy && &dst != &src &&
-                showStraightFrom(destination->window, *source->bitmap))
+                destination->window->takeCopyFrom(*source->bitmap))
                 return TRUE;
             // A copy over the whole of a new bitmap (a capture's, getimage's) skips its zeroing.
             if (ix == 0 && iy == 0 && iw == dst.width() && ih == dst.height() && &dst != &src)

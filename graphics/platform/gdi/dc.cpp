@@ -1,11 +1,10 @@
 // Device contexts, bitmaps, object selection, stock objects and the viewport origin.
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
-#include "../font/font_object.h"
 #include "../kernel/kernel.h"
-#include "../user/window.h"
 #include "objects.h"
 
 namespace platform {
@@ -71,6 +70,13 @@ Brush* stockBrush(COLORREF color, UINT style) {
     return brush;
 }
 
+std::atomic<DefaultFontSource> defaultFontSource{nullptr};
+
+GdiObject* defaultFont() {
+    const DefaultFontSource source = defaultFontSource.load(std::memory_order_acquire);
+    return source ? source() : nullptr;
+}
+
 // Stock objects are shared by every thread's device contexts and never deleted, so only the
 // selections of the caller's own objects are counted.
 void take(GdiObject* object) {
@@ -91,6 +97,10 @@ HGDIOBJ swapInto(T*& slot, T* object) {
 }
 
 }  // namespace
+
+void lendDefaultFont(DefaultFontSource source) {
+    defaultFontSource.store(source, std::memory_order_release);
+}
 
 HGDIOBJ GetStockObject(int which) {
     static Brush* white = stockBrush(RGB(255, 255, 255), BS_SOLID);
@@ -145,7 +155,7 @@ HBITMAP CreateCompatibleBitmap(HDC reference, int width, int height) {
     // A bitmap made for a window's device context may live where the window system can show
     // it from without a copy.
     if (reference && reference->window) {
-        if (Bitmap* shown = createWindowBitmap(reference->window, width, height)) return shown;
+        if (Bitmap* shown = reference->window->createBitmap(width, height)) return shown;
     }
     try {
         return new Bitmap(width, height, 32);
@@ -170,7 +180,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     }
     if (auto* pen = gdiCast<Pen>(object)) return swapInto(dc->pen, pen);
     if (auto* brush = gdiCast<Brush>(object)) return swapInto(dc->brush, brush);
-    if (auto* font = gdiCast<Font>(object)) return swapInto(dc->font, font);
+    if (object->kind == GdiObject::Kind::Font) return swapInto(dc->font, object);
     if (auto* region = gdiCast<Region>(object)) {
         dc->hasClip = true;
         dc->clip = region->rect;

@@ -1,19 +1,36 @@
 // What a device context tells about its device. A printer context's device answers for itself;
 // every other context draws on pages that are shown on the screen, so it answers for the screen:
 // 32-bit true colour without a palette, 96 pixels to the inch, and the screen's size.
-#include "../user/user.h"
+#include <atomic>
+
 #include "objects.h"
 
 namespace platform {
+namespace {
+
+std::atomic<ScreenSizeQuery> screenSizeQuery{nullptr};
+
+int screenSide(bool horizontal) {
+    int width = 0, height = 0;
+    if (const ScreenSizeQuery query = screenSizeQuery.load(std::memory_order_acquire))
+        query(&width, &height);
+    return horizontal ? width : height;
+}
+
+}  // namespace
+
+void lendScreenSize(ScreenSizeQuery query) {
+    screenSizeQuery.store(query, std::memory_order_release);
+}
 
 int GetDeviceCaps(HDC dc, int index) {
     if (!dc) return 0;
     if (dc->device) return dc->device->caps(index);
     switch (index) {
         case HORZRES:
-            return GetSystemMetrics(SM_CXSCREEN);
+            return screenSide(true);
         case VERTRES:
-            return GetSystemMetrics(SM_CYSCREEN);
+            return screenSide(false);
         case BITSPIXEL:
             return 32;
         case PLANES:

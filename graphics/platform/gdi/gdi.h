@@ -259,7 +259,8 @@ int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAP
 // context starts with; selecting and realizing it changes no colour. SelectPalette answers the
 // previous palette, or null.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
-// A true-colour device maps no entries: 0, or GDI_ERROR (font.h) without a context.
+// A true-colour device maps no entries: 0, or GDI_ERROR without a context.
+constexpr UINT GDI_ERROR = 0xFFFFFFFFu;
 UINT RealizePalette(HDC dc);
 
 // Device capabilities: a printer context answers for its printer (print/print.h), every other

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gdi.h"
+#include "window_link.h"
 
 namespace platform {
 
@@ -173,7 +174,7 @@ public:
     Bitmap* bitmap = nullptr;
     Pen* pen = nullptr;
     Brush* brush = nullptr;
-    Font* font = nullptr;
+    GdiObject* font = nullptr;  // of kind Font, an object of the font layer
     Palette* palette = nullptr;
     COLORREF textColor = 0x000000;
     COLORREF bkColor = 0xFFFFFF;
@@ -184,9 +185,14 @@ public:
     POINT viewportOrg{0, 0};
     bool hasClip = false;
     RECT clip{0, 0, 0, 0};  // device coordinates, when hasClip
-    HWND window = nullptr;  // the window whose screen this context draws on, if any
+    WindowLink* window = nullptr;  // the window whose screen this context draws on, if any
     // A printer context's device; `bitmap` is then a one-pixel scratch bitmap of its own.
     std::unique_ptr<OutputDevice> device;
 };
+
+// The font a new device context holds, lent by the font layer above (gdi never calls up). Until
+// it is lent, and in a program without the font layer, new contexts hold none.
+using DefaultFontSource = GdiObject* (*)();
+void lendDefaultFont(DefaultFontSource source);
 
 }  // namespace platform

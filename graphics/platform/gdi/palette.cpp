@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 
-#include "../font/font.h"
 #include "../kernel/kernel.h"
 #include "dib_codec.h"
 

@@ -10,7 +10,7 @@
 #include "../dialogs/dialogs.h"
 #include "../dialogs/file_dialog.h"
 #include "../dialogs/one_shot.h"
-#include "../user/user.h"
+#include "../user/window_system.h"
 #include "printer.h"
 
 namespace platform {
@@ -160,11 +160,12 @@ dialogs::Answer askForDestination(const printing::DialogView& view) {
         return chosen ? dialogs::Answer{dialogs::Outcome::Chosen, *chosen}
                       : dialogs::Answer{dialogs::Outcome::Cancelled, {}};
     }
-    if (selectedWindowSystem() == WindowSystem::Headless) return {};
+    const auto askBuiltIn = windowSystemInUse().askChoice;
+    if (!askBuiltIn) return {};  // as for the file dialog: no dialogs, no desktop
     dialogs::Answer answer =
         dialogs::askChoiceProgram("Print", "Print on:", view.destinations, view.selected);
     if (answer.outcome == dialogs::Outcome::Unavailable)
-        answer = dialogs::askBuiltInChoice("Print", view.destinations, view.selected);
+        answer = askBuiltIn("Print", view.destinations, view.selected);
     return answer;
 }
 

@@ -8,6 +8,7 @@
 #include "../kernel/process_hold.h"
 #include "../kernel/thread_exit.h"
 #include "window.h"
+#include "window_system.h"
 
 namespace platform {
 namespace {
@@ -175,8 +176,7 @@ void MessageQueue::waitForInput(Clock::time_point until) {
 
 WindowBackend* MessageQueue::backend(bool create) {
     if (!backend_ && create) {
-        backend_ = selectedWindowSystem() == WindowSystem::Headless ? makeHeadlessBackend(*this)
-                                                                     : makeX11Backend(*this);
+        backend_ = windowSystemInUse().connect(*this);
     }
     return backend_.get();
 }

@@ -72,10 +72,4 @@ HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
 // is reachable.
 int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 
-// Which window system new windows use. Automatic is X11; Headless gives windows with a screen
-// in memory and no display (tests inject input into them).
-enum class WindowSystem { Automatic, X11, Headless };
-void selectWindowSystem(WindowSystem system);
-WindowSystem selectedWindowSystem();
-
 }  // namespace platform

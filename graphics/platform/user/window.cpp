@@ -1,17 +1,15 @@
-// Window classes, windows, their user data, painting, system menus, metrics and message boxes.
+// Window classes, windows, their user data, invalidation, system menus, metrics and message boxes.
 #include "window.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "../kernel/kernel.h"
+#include "window_system.h"
 
 namespace platform {
 namespace {
@@ -24,8 +22,6 @@ std::map<std::string, WNDCLASSEXA>& classes() {
     static auto* table = new std::map<std::string, WNDCLASSEXA>;
     return *table;
 }
-
-std::atomic<WindowSystem> windowSystem{WindowSystem::Automatic};
 
 // Every window ever made: windows are never freed (a stale handle stays safe to pass), and the
 // list keeps them reachable.
@@ -41,26 +37,7 @@ RECT clientRect(const Window& window) {
     return {0, 0, window.clientWidth, window.clientHeight};
 }
 
-bool live(HWND window) {
-    return window && !window->destroyed.load();
-}
-
 }  // namespace
-
-void selectWindowSystem(WindowSystem system) {
-    windowSystem.store(system);
-}
-// Unless a window system was selected, KORVEX_HEADLESS=1 (any value but empty or "0") makes
-// every window headless, so a program runs where there is no display.
-WindowSystem selectedWindowSystem() {
-    const WindowSystem selected = windowSystem.load();
-    if (selected != WindowSystem::Automatic) return selected;
-    static const bool headless = [] {
-        const char* value = std::getenv("KORVEX_HEADLESS");
-        return value && *value && std::strcmp(value, "0") != 0;
-    }();
-    return headless ? WindowSystem::Headless : WindowSystem::Automatic;
-}
 
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
     if (!windowClass || !windowClass->lpszClassName || !windowClass->lpfnWndProc) {
@@ -281,102 +258,19 @@ BOOL InvalidateFrame(HWND window) {
     return invalidate(window, nullptr, true);
 }
 
-// The device context of a window draws on its screen picture; it is made per call and freed by
-// EndPaint or ReleaseDC.
-static HDC screenDC(HWND window) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (dc && window->screen) {
-        SelectObject(dc, window->screen.get());
-        dc->window = window;
-    }
-    return dc;
-}
-
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-    if (!live(window) || !paint) return nullptr;
-    {
-        std::lock_guard guard(window->updateLock);
-        paint->rcPaint = window->hasUpdate ? window->update : RECT{0, 0, 0, 0};
-        window->hasUpdate = false;
-        window->frameDue = false;
-    }
-    paint->fErase = FALSE;
-    paint->hdc = screenDC(window);
-    return paint->hdc;
-}
-
 namespace {
 
-// Waiters for a bitmap's screen update to end; one for the process, as updates are brief.
-struct PresentWait {
-    std::mutex lock;
-    std::condition_variable done;
-};
-PresentWait& presentWait() {
-    static auto* wait = new PresentWait;  // never destroyed: exit may come from any thread
-    return *wait;
+// The screen's size; 1920 by 1080 when the window system cannot tell.
+void screenSize(int* width, int* height) {
+    *width = 1920;
+    *height = 1080;
+    windowSystemInUse().screenSize(width, height);
 }
+
+// Device contexts report the screen's size; gdi, below this layer, is lent the question.
+[[maybe_unused]] const bool screenSizeLent = (lendScreenSize(&screenSize), true);
 
 }  // namespace
-
-Bitmap* createWindowBitmap(HWND window, int width, int height) {
-    if (!live(window) || window->queue != MessageQueue::current()) return nullptr;
-    WindowBackend* backend = window->queue->backend(false);
-    return backend ? backend->createBitmap(*window, width, height) : nullptr;
-}
-
-bool showStraightFrom(HWND window, Bitmap& source) {
-    if (!live(window) || window->queue != MessageQueue::current()) return false;
-    WindowBackend* backend = window->queue->backend(false);
-    if (!backend || !backend->canPresentFrom(*window, source)) return false;
-    if (window->presentSource && window->presentSource != &source) return false;
-    window->presentSource = &source;
-    source.presenting.store(true, std::memory_order_release);
-    return true;
-}
-
-BOOL WaitForPresent(HDC dc, DWORD milliseconds) {
-    if (!dc || !dc->bitmap || !dc->bitmap->presenting.load(std::memory_order_acquire)) return TRUE;
-    std::unique_lock guard(presentWait().lock);
-    const auto ended = [&] { return !dc->bitmap->presenting.load(std::memory_order_acquire); };
-    if (milliseconds == INFINITE) {
-        presentWait().done.wait(guard, ended);
-        return TRUE;
-    }
-    return presentWait().done.wait_for(guard, std::chrono::milliseconds(milliseconds), ended)
-               ? TRUE
-               : FALSE;
-}
-
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
-    if (!paint) return FALSE;
-    Bitmap* source = live(window) ? std::exchange(window->presentSource, nullptr) : nullptr;
-    if (live(window) && paint->rcPaint.right > paint->rcPaint.left &&
-        paint->rcPaint.bottom > paint->rcPaint.top) {
-        if (WindowBackend* backend = window->queue->backend(false)) {
-            backend->present(*window, paint->rcPaint, source);
-            window->presents.fetch_add(1, std::memory_order_relaxed);
-        }
-    }
-    if (source) {
-        {
-            std::lock_guard guard(presentWait().lock);
-            source->presenting.store(false, std::memory_order_release);
-        }
-        presentWait().done.notify_all();
-    }
-    if (paint->hdc) DeleteDC(paint->hdc);
-    return TRUE;
-}
-
-HDC GetDC(HWND window) {
-    if (!window) return CreateCompatibleDC(nullptr);
-    return live(window) ? screenDC(window) : nullptr;
-}
-
-int ReleaseDC(HWND, HDC dc) {
-    return dc && DeleteDC(dc) ? 1 : 0;
-}
 
 int GetSystemMetrics(int index) {
     switch (index) {
@@ -387,8 +281,8 @@ int GetSystemMetrics(int index) {
             return kCaptionHeight;
         case SM_CXSCREEN:
         case SM_CYSCREEN: {
-            int width = 1920, height = 1080;  // a headless screen is this size
-            if (selectedWindowSystem() != WindowSystem::Headless) x11ScreenSize(&width, &height);
+            int width, height;
+            screenSize(&width, &height);
             return index == SM_CXSCREEN ? width : height;
         }
         default:
@@ -408,14 +302,14 @@ BOOL AppendMenuA(HMENU menu, UINT flags, std::uintptr_t id, const char* text) {
 
 HCURSOR LoadCursorA(HINSTANCE, const char*) {
     return nullptr;
-}  // X11 shows its own arrow
+}  // the window system shows its own arrow
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
     const std::string line = text ? text : "";
     const bool ended = !line.empty() && line.back() == '\n';
     std::fprintf(stderr, "%s: %s%s", caption ? caption : "Error", line.c_str(), ended ? "" : "\n");
     std::fflush(stderr);
-    if (selectedWindowSystem() != WindowSystem::Headless) showX11MessageBox(text, caption);
+    if (const auto show = windowSystemInUse().showMessageBox) show(text, caption);
     return IDOK;
 }
 

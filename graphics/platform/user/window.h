@@ -52,7 +52,8 @@ private:
 
 }  // namespace platform
 
-struct korvex_window_handle {
+// A window lends its device contexts what gdi needs of it (gdi/window_link.h; paint.cpp).
+struct korvex_window_handle final : platform::WindowLink {
     std::shared_ptr<platform::MessageQueue> queue;  // the owner thread's
     platform::WNDPROC proc = nullptr;
     platform::UINT classStyle = 0;
@@ -65,7 +66,7 @@ struct korvex_window_handle {
     platform::Menu systemMenu;
     std::unique_ptr<platform::Bitmap> screen;  // the picture on screen, client-sized
     // Set by a paint's copy that the screen update takes straight from this bitmap instead
-    // (showStraightFrom); owner thread only.
+    // (takeCopyFrom); owner thread only.
     platform::Bitmap* presentSource = nullptr;
     std::atomic<long> presents{0};  // how many times it was put on the screen
     void* native = nullptr;         // the backend's data
@@ -83,6 +84,12 @@ struct korvex_window_handle {
 
     // WS_CAPTION includes the WS_DLGFRAME bit: a caption needs both of its bits.
     bool captionless() const { return (style & platform::WS_CAPTION) != platform::WS_CAPTION; }
+
+    // From the backend, on the window's own thread; null elsewhere or when it makes none.
+    platform::Bitmap* createBitmap(int width, int height) override;
+    // When the backend can present from `source`, on the window's own thread; the bitmap is then
+    // marked presenting until the update is done (WaitForPresent).
+    bool takeCopyFrom(platform::Bitmap& source) override;
 };
 
 namespace platform {
@@ -165,20 +172,10 @@ public:
     virtual void openMenu(Window& window) = 0;
 };
 
-// For the drawing layer. A bitmap for the window's pages from its backend (on the window's own
-// thread), or null when the backend makes none.
-Bitmap* createWindowBitmap(HWND window, int width, int height);
-// A paint's copy from `source` into the window's screen picture (at the same coordinates),
-// handed to the screen update instead when it can take its pixels straight from `source`: true
-// when it did. The bitmap is then marked presenting until the update is done (WaitForPresent).
-bool showStraightFrom(HWND window, Bitmap& source);
-
-std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue& queue);
-std::unique_ptr<WindowBackend> makeHeadlessBackend(MessageQueue& queue);
-// False when no display is reachable; the box is modal for the calling thread.
-bool showX11MessageBox(const char* text, const char* caption);
-// Screen size for GetSystemMetrics; false without a display.
-bool x11ScreenSize(int* width, int* height);
+// A window that exists and is not destroyed.
+inline bool live(HWND window) {
+    return window && !window->destroyed.load();
+}
 
 // Repaint pacing. A window is repainted at most once per screen refresh interval, however many
 // drawing calls invalidate it; the first request after a quiet spell waits a moment so that the

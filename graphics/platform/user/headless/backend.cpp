@@ -30,11 +30,17 @@ public:
     void openMenu(Window&) override {}
 };
 
-}  // namespace
-
-std::unique_ptr<WindowBackend> makeHeadlessBackend(MessageQueue&) {
+std::unique_ptr<WindowBackend> connect(MessageQueue&) {
     return std::make_unique<HeadlessBackend>();
 }
+
+bool screenSize(int* width, int* height) {
+    *width = 1920;
+    *height = 1080;
+    return true;
+}
+
+}  // namespace
 
 namespace headless {
 
@@ -57,6 +63,17 @@ const std::uint32_t* screenPixels(HWND window, int* width, int* height) {
     if (height) *height = window->screen->height();
     return window->screen->pixels();
 }
+
+constexpr InjectedInput kInjectedInput{&pressKey, &requestClose};
+
+const WindowSystem windowSystem{
+    .connect = &connect,
+    .screenSize = &screenSize,
+    .showMessageBox = nullptr,
+    .askFileName = nullptr,
+    .askChoice = nullptr,
+    .injectedInput = &kInjectedInput,
+};
 
 }  // namespace headless
 }  // namespace platform

@@ -2,8 +2,13 @@
 #pragma once
 
 #include "../user.h"
+#include "../window_system.h"
 
 namespace platform::headless {
+
+// This system's table: a 1920 by 1080 screen, no message box window and no dialogs (a dialog
+// fails unless a test scripted its answer), and input injected by the calls below.
+extern const WindowSystem windowSystem;
 
 // A key press as the window system would deliver it: the virtual key and the Latin-1 character
 // it types (0 for none). The window's thread receives WM_KEYDOWN and, translated, WM_CHAR.

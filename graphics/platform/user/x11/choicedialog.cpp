@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../../dialogs/file_dialog.h"
+#include "../dialog_request.h"
 #include "x11.h"
 #include "dialog_window.h"
 

@@ -9,10 +9,11 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "../../dialogs/file_dialog.h"
+#include "../dialog_request.h"
 #include "x11.h"
 #include "dialog_window.h"
 

@@ -14,6 +14,19 @@
 #include <vector>
 
 #include "../window.h"
+#include "../window_system.h"
+
+// The entries of this system's table (system.cpp); WindowSystem says what each does.
+namespace platform {
+std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue& queue);
+bool x11ScreenSize(int* width, int* height);
+bool showX11MessageBox(const char* text, const char* caption);
+namespace dialogs {
+Answer askBuiltInDialog(const Request& request, const Check& check);
+Answer askBuiltInChoice(const std::string& title, const std::vector<std::string>& items,
+                        const std::string& selected);
+}  // namespace dialogs
+}  // namespace platform
 
 // After the layer's own headers, so that X11's macros (None, True, Status, ...) cannot alter them.
 #include <X11/Xlib.h>

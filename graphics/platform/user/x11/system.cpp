@@ -1,0 +1,18 @@
+// The X11 window system's table: each thread's own connection, the default screen's size, and the
+// message box and dialogs built on windows of their own. Keys come only from the user.
+#include "system.h"
+
+#include "x11.h"
+
+namespace platform::x11 {
+
+const WindowSystem windowSystem{
+    .connect = &makeX11Backend,
+    .screenSize = &x11ScreenSize,
+    .showMessageBox = &showX11MessageBox,
+    .askFileName = &dialogs::askBuiltInDialog,
+    .askChoice = &dialogs::askBuiltInChoice,
+    .injectedInput = nullptr,
+};
+
+}  // namespace platform::x11
