@@ -91,7 +91,7 @@ grep -nH '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
 # window system. The public header says what the library draws on, and may.
 if grep -rnE 'Headless|headless::|X11|(^|[^[:alnum:]_])x11' graphics \
     --include='*.cpp' --include='*.h' |
-    grep -vE '^graphics/(graphics\.h|platform/user/(x11/|headless/|window_system\.cpp))' |
+    grep -vE '^graphics/(include/graphics\.h|platform/user/(x11/|headless/|window_system\.cpp))' |
     sed 's/$/   <- names a window system/'; then
     failed=1
 fi
