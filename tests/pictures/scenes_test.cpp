@@ -113,10 +113,11 @@ void floodFills() {
     line(100, 38, 148, 38);
     setfillstyle(SOLID_FILL, CYAN);
     floodfill(124, 24, LIGHTGREEN);
-    // Pixels touching only at corners hold the fill: a diagonal border is enough.
+    // Pixels touching only at corners hold the fill: a triangle with a diagonal side.
     setcolor(WHITE);
-    line(6, 80, 46, 118);
-    line(6, 80, 6, 118);
+    line(6, 80, 46, 116);
+    line(6, 80, 6, 116);
+    line(6, 116, 46, 116);
     setfillstyle(SOLID_FILL, MAGENTA);
     floodfill(8, 110, WHITE);
 }
