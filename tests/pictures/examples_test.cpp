@@ -3,7 +3,9 @@
 // `./run pictures` remakes the references and lists the files that changed.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,7 +21,8 @@ namespace {
 
 // The snapshot is taken when the program asks for a key past its script. With no keys that is
 // its first wait for one: the last getch of most examples, and the animation's first kbhit,
-// which always comes after frame 40 where otherwise the frame shown would depend on timing.
+// which always comes after frame 40 where otherwise the frame shown would depend on timing. The
+// sketch pad gets the keys of its exit test (examples/CMakeLists.txt) but the Esc that ends it.
 struct Example {
     const char* name;
     const char* keys;
