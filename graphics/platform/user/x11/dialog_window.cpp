@@ -1,9 +1,11 @@
 // The built-in dialogs' window: its connection, its controls' focus and its event loop.
 #include "dialog_window.h"
 
+#include <X11/Xatom.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace platform::x11 {
@@ -41,6 +43,48 @@ std::string typedText(KeySym keysym, const char* looked, int length) {
     if (length == 1 && static_cast<unsigned char>(looked[0]) >= 0x20 && looked[0] != 0x7F)
         return std::string(1, looked[0]);
     return {};
+}
+
+// A fixed-size dialog window centred on the screen, titled, taking the keyboard, and offering
+// the close protocol through `deleteWindow`; with a graphics context that draws in `font`.
+XWindow createDialog(Display* display, const VisualChoice& visual, int width, int height,
+                     const std::string& title, long events, Atom deleteWindow, XFontStruct* font,
+                     GC* gc) {
+    const int screen = DefaultScreen(display);
+    const int x = std::max(0, (DisplayWidth(display, screen) - width) / 2);
+    const int y = std::max(0, (DisplayHeight(display, screen) - height) / 2);
+    const XWindow id = createTopLevel(display, visual, x, y, width, height, events, false);
+    setTitle(display, id, title);
+    fixSize(display, id, x, y, width, height);
+    XSetWMProtocols(display, id, &deleteWindow, 1);
+    XWMHints hints{};
+    hints.flags = InputHint;
+    hints.input = True;
+    XSetWMHints(display, id, &hints);
+    const long type = long(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
+    *gc = XCreateGC(display, id, 0, nullptr);
+    XSetFont(display, *gc, font->fid);
+    return id;
+}
+
+// Waits for the dialog's next event and handles those every dialog handles alike: an exposure
+// redraws it through `draw`, and being mapped gives it the keyboard (without a window manager
+// nobody else does). Returns the first event of any other kind.
+XEvent nextDialogEvent(Display* display, XWindow dialog, const std::function<void()>& draw) {
+    for (;;) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == Expose) {
+            if (event.xexpose.count == 0) draw();
+        } else if (event.type == MapNotify) {
+            ErrorTrap trap(display);
+            XSetInputFocus(display, dialog, RevertToParent, CurrentTime);
+        } else {
+            return event;
+        }
+    }
 }
 
 }  // namespace

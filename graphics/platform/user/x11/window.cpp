@@ -203,41 +203,4 @@ void X11Backend::updatePosition(Window& window) {
     window.y = y;
 }
 
-XWindow createDialog(Display* display, const VisualChoice& visual, int width, int height,
-                     const std::string& title, long events, Atom deleteWindow, XFontStruct* font,
-                     GC* gc) {
-    const int screen = DefaultScreen(display);
-    const int x = std::max(0, (DisplayWidth(display, screen) - width) / 2);
-    const int y = std::max(0, (DisplayHeight(display, screen) - height) / 2);
-    const XWindow id = createTopLevel(display, visual, x, y, width, height, events, false);
-    setTitle(display, id, title);
-    fixSize(display, id, x, y, width, height);
-    XSetWMProtocols(display, id, &deleteWindow, 1);
-    XWMHints hints{};
-    hints.flags = InputHint;
-    hints.input = True;
-    XSetWMHints(display, id, &hints);
-    const long type = long(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False));
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);
-    *gc = XCreateGC(display, id, 0, nullptr);
-    XSetFont(display, *gc, font->fid);
-    return id;
-}
-
-XEvent nextDialogEvent(Display* display, XWindow dialog, const std::function<void()>& draw) {
-    for (;;) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (event.type == Expose) {
-            if (event.xexpose.count == 0) draw();
-        } else if (event.type == MapNotify) {
-            ErrorTrap trap(display);
-            XSetInputFocus(display, dialog, RevertToParent, CurrentTime);
-        } else {
-            return event;
-        }
-    }
-}
-
 }  // namespace platform::x11

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -92,16 +91,6 @@ XWindow createTopLevel(Display* display, const VisualChoice& visual, int x, int 
 void setTitle(Display* display, XWindow window, const std::string& title);
 // Keeps the window at one size, placed where the program put it.
 void fixSize(Display* display, XWindow window, int x, int y, int width, int height);
-// A fixed-size dialog window centred on the screen, titled, taking the keyboard, and offering
-// the close protocol through `deleteWindow`; with a graphics context that draws in `font`.
-XWindow createDialog(Display* display, const VisualChoice& visual, int width, int height,
-                     const std::string& title, long events, Atom deleteWindow, XFontStruct* font,
-                     GC* gc);
-// Waits for the dialog's next event and handles those every dialog handles alike: an exposure
-// redraws it through `draw`, and being mapped gives it the keyboard (without a window manager
-// nobody else does). Returns the first event of any other kind.
-XEvent nextDialogEvent(Display* display, XWindow dialog, const std::function<void()>& draw);
-
 // A one-pixel ring just inside the rectangle.
 void drawRing(Display* display, Drawable target, GC gc, int x, int y, int width, int height,
               unsigned long topLeft, unsigned long bottomRight);
