@@ -22,7 +22,18 @@
 #include "process_hold.h"
 
 namespace platform {
+namespace process_hold {
+
+std::atomic<bool> holding{false};
+thread_local ThreadState* listedState = nullptr;
+
+}  // namespace process_hold
+
 namespace {
+
+using process_hold::listedState;
+using process_hold::thisThread;
+using process_hold::ThreadState;
 
 enum class Ending { no, returnFromMain, exitProcess };
 
@@ -36,16 +47,6 @@ thread_local bool endingThread = false;  // this thread called ExitProcess first
 // drawing call to leave it.
 constexpr auto kReachStop = std::chrono::milliseconds(50);
 constexpr auto kLeaveLock = std::chrono::seconds(1);
-
-// What ExitProcess needs to know of each thread that has used the layer.
-struct ThreadState {
-    std::atomic<int> locks{0};  // kernel mutexes held
-    std::atomic<bool> waiting{false};
-    std::atomic<bool> parked{false};
-};
-
-// The listed thread's state, once listed; read without constructing anything.
-thread_local ThreadState* listedState = nullptr;
 
 // Never destroyed: threads come and go while the process ends.
 struct Registry {
@@ -76,7 +77,9 @@ Registry& registry() {
     return *instance;
 }
 
-// The calling thread's state, listed while the thread lives.
+// The calling thread's state, listed while the thread lives. Every kernel mutex a drawing call
+// takes reads it, so the common case is one plain thread-local pointer: the object that lists
+// and unlists the thread is reached only the first time.
 class Listed {
 public:
     Listed() {
@@ -89,13 +92,15 @@ public:
         auto& threads = registry().threads;
         threads.erase(std::remove(threads.begin(), threads.end(), &state), threads.end());
         listedState = nullptr;
+        unlisted = true;
     }
     ThreadState state;
+    static thread_local bool unlisted;  // the thread's listing is already gone (thread exit)
 };
-thread_local Listed self;
+thread_local bool Listed::unlisted = false;
 
 [[noreturn]] void parkForGood() {
-    self.state.parked.store(true);
+    thisThread().parked.store(true);
     std::unique_lock guard(registry().lock);
     for (;;) registry().never.wait(guard);
 }
@@ -103,9 +108,10 @@ thread_local Listed self;
 // Whether every other listed thread is parked, waiting in the layer, or (after kReachStop)
 // outside the layer's locks.
 bool othersStopped(bool reachTimePassed) {
+    const ThreadState* const self = &thisThread();  // before the lock: listing takes it
     std::lock_guard guard(registry().lock);
     for (const ThreadState* thread : registry().threads) {
-        if (thread == &self.state || thread->parked.load() || thread->waiting.load()) continue;
+        if (thread == self || thread->parked.load() || thread->waiting.load()) continue;
         if (thread->locks.load() == 0 && reachTimePassed) continue;
         return false;
     }
@@ -136,25 +142,29 @@ void startWatchdog(int code) {
 
 }  // namespace
 
-void parkIfProcessEnding() {
-    if (ending.load() == Ending::exitProcess && !endingThread) parkForGood();
+namespace process_hold {
+
+ThreadState& listThisThread() {
+    // Thread-exit clean-up that runs after the listing went still takes locks; its counts go
+    // to a state nobody reads.
+    static ThreadState* const unlistedState = new ThreadState;
+    if (Listed::unlisted) return *unlistedState;
+    thread_local Listed listing;
+    return listing.state;
 }
 
+void parkUnlessEnding() {
+    if (!endingThread) parkForGood();
+}
+
+}  // namespace process_hold
+
 WaitingInLayer::WaitingInLayer() {
-    self.state.waiting.store(true);
+    thisThread().waiting.store(true);
 }
 
 WaitingInLayer::~WaitingInLayer() {
-    self.state.waiting.store(false);
-}
-
-void tookKernelLock() {
-    self.state.locks.fetch_add(1);
-    parkIfProcessEnding();
-}
-
-void leftKernelLock() {
-    self.state.locks.fetch_sub(1);
+    thisThread().waiting.store(false);
 }
 
 void watchForProcessExit() {
@@ -176,6 +186,7 @@ void ExitProcess(UINT exitCode) {
         endingThread = false;
         parkForGood();
     }
+    process_hold::holding.store(true);
     const int code = int(exitCode);
     startWatchdog(code);
     waitForOthersToStop();
