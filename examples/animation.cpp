@@ -75,7 +75,7 @@ int main() {
         drawFrame(frame++);
         setvisualpage(hidden);  // ...which is then shown whole
         hidden = 1 - hidden;
-        delay(16);  // about sixty frames a second
+        delay(16);       // about sixty frames a second
     } while (!kbhit());  // kbhit never waits: it only says whether a key is ready
 
     getch();  // take the key that ended the loop

@@ -63,7 +63,7 @@ int main() {
     if (graphresult() != grOk) {
         label(20, 340, "The bitmap file could not be written here.");
     } else {
-        readimagefile("images_example.bmp", 20, 340, 147, 467);  // twice the size
+        readimagefile("images_example.bmp", 20, 340, 147, 467);   // twice the size
         readimagefile("images_example.bmp", 180, 340, 439, 467);  // stretched wide
         label(20, 325, "writeimagefile, then readimagefile twice");
     }

@@ -6,13 +6,15 @@
 
 #include "graphics.h"
 
-constexpr int kStep = 20;   // how far one arrow key moves the pen
+constexpr int kStep = 20;  // how far one arrow key moves the pen
 constexpr int kPadBottom = 400;
 
 // Counted by a mouse handler, which runs on the window's own thread: it only counts, quickly,
 // and the program's thread shows the count.
 std::atomic<int> moves{0};
-void countMove(int, int) { ++moves; }
+void countMove(int, int) {
+    ++moves;
+}
 
 // Shows a line of text in the panel below the pad, replacing what was there.
 void showLine(int row, const std::string& text) {
@@ -29,8 +31,8 @@ void clearPad() {
 
 // A five-pointed star centred at (x, y).
 void star(int x, int y, int colour) {
-    const int points[] = {x, y - 14, x + 4, y - 4, x + 14, y - 4, x + 6, y + 3, x + 9, y + 13,
-                          x, y + 7, x - 9, y + 13, x - 6, y + 3, x - 14, y - 4, x - 4, y - 4};
+    const int points[] = {x, y - 14, x + 4, y - 4,  x + 14, y - 4, x + 6,  y + 3, x + 9, y + 13,
+                          x, y + 7,  x - 9, y + 13, x - 6,  y + 3, x - 14, y - 4, x - 4, y - 4};
     setcolor(colour);
     setfillstyle(SOLID_FILL, colour);
     fillpoly(10, points);
@@ -39,17 +41,28 @@ void star(int x, int y, int colour) {
 // The name of the key an extended code stands for (the second code after a 0).
 const char* extendedName(int code) {
     switch (code) {
-        case 72: return "Up";
-        case 80: return "Down";
-        case 75: return "Left";
-        case 77: return "Right";
-        case 71: return "Home";
-        case 79: return "End";
-        case 73: return "PgUp";
-        case 81: return "PgDn";
-        case 82: return "Insert";
-        case 83: return "Delete";
-        default: return code >= 59 && code <= 67 ? "a function key" : "another key";
+        case 72:
+            return "Up";
+        case 80:
+            return "Down";
+        case 75:
+            return "Left";
+        case 77:
+            return "Right";
+        case 71:
+            return "Home";
+        case 79:
+            return "End";
+        case 73:
+            return "PgUp";
+        case 81:
+            return "PgDn";
+        case 82:
+            return "Insert";
+        case 83:
+            return "Delete";
+        default:
+            return code >= 59 && code <= 67 ? "a function key" : "another key";
     }
 }
 
@@ -108,13 +121,13 @@ int main() {
             setlinestyle(SOLID_LINE, 0, 3);
             line(fromX, fromY, penX, penY);
             setlinestyle(SOLID_LINE, 0, 1);
-            showLine(1, "Last key: 0 then " + std::to_string(code) + " (" + extendedName(code) +
-                            ")");
+            showLine(1,
+                     "Last key: 0 then " + std::to_string(code) + " (" + extendedName(code) + ")");
         } else if (key >= '1' && key <= '9') {
             colour = palette[key - '1'];
             star(penX, penY, colour);
-            showLine(1, "Last key: " + std::to_string(key) + " ('" + char(key) +
-                            "'), a new colour");
+            showLine(1,
+                     "Last key: " + std::to_string(key) + " ('" + char(key) + "'), a new colour");
         } else {
             if (key >= ' ' && key <= '~') typed += char(key);  // Enter, Tab, ... show as codes
             showLine(1, "Last key: " + std::to_string(key) + "   typed: " + typed);

@@ -16,8 +16,8 @@ int main() {
 
     // Each font in turn, at size 2 (sizes run 1..10). Text cells are painted in the background
     // colour first, so text always reads well on it.
-    const char* const names[] = {"DEFAULT_FONT",    "TRIPLEX_FONT", "SMALL_FONT",
-                                 "SANS_SERIF_FONT", "GOTHIC_FONT",  "SCRIPT_FONT",
+    const char* const names[] = {"DEFAULT_FONT",    "TRIPLEX_FONT",     "SMALL_FONT",
+                                 "SANS_SERIF_FONT", "GOTHIC_FONT",      "SCRIPT_FONT",
                                  "SIMPLEX_FONT",    "TRIPLEX_SCR_FONT", "COMPLEX_FONT",
                                  "EUROPEAN_FONT",   "BOLD_FONT"};
     for (int font = DEFAULT_FONT; font <= BOLD_FONT; ++font) {
@@ -33,8 +33,8 @@ int main() {
     const struct {
         int horizontal;
         const char* text;
-    } lines[] = {{LEFT_TEXT, "LEFT_TEXT"}, {CENTER_TEXT, "CENTER_TEXT"},
-                 {RIGHT_TEXT, "RIGHT_TEXT"}};
+    } lines[] = {
+        {LEFT_TEXT, "LEFT_TEXT"}, {CENTER_TEXT, "CENTER_TEXT"}, {RIGHT_TEXT, "RIGHT_TEXT"}};
     for (int i = 0; i < 3; ++i) {
         const int y = 40 + i * 40;
         settextjustify(lines[i].horizontal, TOP_TEXT);

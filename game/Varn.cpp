@@ -13,8 +13,7 @@ int mark[6][6];
 bool win;
 
 // Draws an X centred at (x, y) and leaves RED as the current colour.
-int xer(int x, int y)
-{
+int xer(int x, int y) {
     setcolor(RED);
     setlinestyle(DOTTED_LINE, 1, 3);
     line(x + 20, y + 20, x - 20, y - 20);
@@ -23,8 +22,7 @@ int xer(int x, int y)
 }
 
 // Draws an O centred at (x, y) and leaves CYAN as the current colour.
-int oer(int x, int y)
-{
+int oer(int x, int y) {
     setcolor(CYAN);
     setlinestyle(DOTTED_LINE, 1, 3);
     circle(x, y, 20);
@@ -33,8 +31,7 @@ int oer(int x, int y)
 
 // True when the mark p at column x, row y is part of four or more of p's marks in a line. Each
 // count starts with the placed mark and adds the unbroken run of p on both sides of it.
-bool check(int x, int y, int p)
-{
+bool check(int x, int y, int p) {
     int bal = 1;  // vertical: same column
     for (int r = y - 1; r >= 0 && mark[x][r] == p; r--) bal++;
     for (int r = y + 1; r <= 5 && mark[x][r] == p; r++) bal++;
@@ -56,8 +53,7 @@ bool check(int x, int y, int p)
 
 // One turn of player p: the cursor starts at the top-left cell and moves until p places a mark
 // on an empty cell. The cursor is the pixel centre of a cell, 100..500 on each axis.
-void move(int p)
-{
+void move(int p) {
     int x = 100;
     int y = 100;
     for (;;) {
@@ -68,7 +64,7 @@ void move(int p)
             oer(x, y);
 
         char ch = static_cast<char>(getch());
-        int &cell = mark[x / 100 - 1][y / 100 - 1];
+        int& cell = mark[x / 100 - 1][y / 100 - 1];
         if (ch == ' ' && cell == 0) {
             // The mark just drawn stays on screen as the placed mark.
             cell = p;
@@ -88,11 +84,20 @@ void move(int p)
         // Arrow keys arrive as 0 and then one of these codes ('K', 'M', 'H' and 'P'), so typed
         // capitals steer as well.
         switch (ch) {
-        case KEY_LEFT: x -= 100; break;
-        case KEY_RIGHT: x += 100; break;
-        case KEY_UP: y -= 100; break;
-        case KEY_DOWN: y += 100; break;
-        default: break;
+            case KEY_LEFT:
+                x -= 100;
+                break;
+            case KEY_RIGHT:
+                x += 100;
+                break;
+            case KEY_UP:
+                y -= 100;
+                break;
+            case KEY_DOWN:
+                y += 100;
+                break;
+            default:
+                break;
         }
 
         // A step off the board is taken back; the cursor never wraps.
@@ -103,12 +108,11 @@ void move(int p)
     }
 }
 
-int main()
-{
+int main() {
     initwindow(600, 600, "Varn", 0, 0, false, true);
 
-    for (auto &column : mark)
-        for (int &cell : column) cell = 0;
+    for (auto& column : mark)
+        for (int& cell : column) cell = 0;
 
     // White board, white text background, the credit line.
     setfillstyle(SOLID_FILL, WHITE);

@@ -56,7 +56,9 @@ void setcolor(int color) {
     CreateNewPen();
 }
 
-int getcolor() { return BGI__GetWindowDataPtr()->color; }
+int getcolor() {
+    return BGI__GetWindowDataPtr()->color;
+}
 
 // Brushes already made keep their colours: an EMPTY_FILL brush stays in the background colour
 // of the moment it was made.
@@ -68,9 +70,13 @@ void setbkcolor(int color) {
     for (HDC dc : page.data->pageDC) SetBkColor(dc, rgb);
 }
 
-int getbkcolor() { return BGI__GetWindowDataPtr()->bkColor; }
+int getbkcolor() {
+    return BGI__GetWindowDataPtr()->bkColor;
+}
 
-int getpixel(int x, int y) { return readPixel(x, y); }
+int getpixel(int x, int y) {
+    return readPixel(x, y);
+}
 
 // Probes pixel (0, 0) of the viewport and puts back what was there.
 int getdisplaycolor(int color) {

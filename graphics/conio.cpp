@@ -115,13 +115,12 @@ int extendedCodeAfterEscape() {
         int code;
     };
     static constexpr Sequence kSequences[] = {
-        {"A", KEY_UP},      {"B", KEY_DOWN},    {"C", KEY_RIGHT},   {"D", KEY_LEFT},
-        {"H", KEY_HOME},    {"F", KEY_END},     {"1~", KEY_HOME},   {"7~", KEY_HOME},
-        {"4~", KEY_END},    {"8~", KEY_END},    {"5~", KEY_PGUP},   {"6~", KEY_PGDN},
-        {"2~", KEY_INSERT}, {"3~", KEY_DELETE}, {"P", KEY_F1},      {"Q", KEY_F2},
-        {"R", KEY_F3},      {"S", KEY_F4},      {"11~", KEY_F1},    {"12~", KEY_F2},
-        {"13~", KEY_F3},    {"14~", KEY_F4},    {"15~", KEY_F5},    {"17~", KEY_F6},
-        {"18~", KEY_F7},    {"19~", KEY_F8},    {"20~", KEY_F9},    {"21~", KEY_F10},
+        {"A", KEY_UP},    {"B", KEY_DOWN},  {"C", KEY_RIGHT},   {"D", KEY_LEFT},    {"H", KEY_HOME},
+        {"F", KEY_END},   {"1~", KEY_HOME}, {"7~", KEY_HOME},   {"4~", KEY_END},    {"8~", KEY_END},
+        {"5~", KEY_PGUP}, {"6~", KEY_PGDN}, {"2~", KEY_INSERT}, {"3~", KEY_DELETE}, {"P", KEY_F1},
+        {"Q", KEY_F2},    {"R", KEY_F3},    {"S", KEY_F4},      {"11~", KEY_F1},    {"12~", KEY_F2},
+        {"13~", KEY_F3},  {"14~", KEY_F4},  {"15~", KEY_F5},    {"17~", KEY_F6},    {"18~", KEY_F7},
+        {"19~", KEY_F8},  {"20~", KEY_F9},  {"21~", KEY_F10},
     };
     for (const Sequence& sequence : kSequences)
         if (body == sequence.body) return sequence.code;
@@ -156,7 +155,9 @@ bool terminalKeyWaiting() {
 
 // conio.h's getch() and kbhit() come here; graphics.h's own functions are called by name (the
 // macros are function-like, so the parentheses keep them from applying).
-int korvex_console_getch() { return BGI__HasCurrentWindow() ? (getch)() : readTerminalKey(); }
+int korvex_console_getch() {
+    return BGI__HasCurrentWindow() ? (getch)() : readTerminalKey();
+}
 int korvex_console_kbhit() {
     return BGI__HasCurrentWindow() ? (kbhit)() : terminalKeyWaiting() ? 1 : 0;
 }
@@ -199,8 +200,12 @@ void gotoxy(int x, int y) {
     std::fflush(stdout);
 }
 
-void textcolor(int color) { foreground = color & 15; }
-void textbackground(int color) { background = color & 15; }
+void textcolor(int color) {
+    foreground = color & 15;
+}
+void textbackground(int color) {
+    background = color & 15;
+}
 
 int cprintf(const char* format, ...) {
     va_list arguments;

@@ -36,18 +36,26 @@ DWORD headerSizeOf(const char* dib) {
     return size;
 }
 
-bool isInfoHeader(const char* dib) { return headerSizeOf(dib) == kInfoHeaderSize; }
+bool isInfoHeader(const char* dib) {
+    return headerSizeOf(dib) == kInfoHeaderSize;
+}
 
 WORD colorsForBitCount(unsigned bitCount) {
     switch (bitCount) {
-        case 1: return 2;
-        case 4: return 16;
-        case 8: return 256;
-        default: return 0;
+        case 1:
+            return 2;
+        case 4:
+            return 16;
+        case 8:
+            return 256;
+        default:
+            return 0;
     }
 }
 
-std::uint64_t imageRows(LONG height) { return std::uint64_t(std::llabs(height)); }
+std::uint64_t imageRows(LONG height) {
+    return std::uint64_t(std::llabs(height));
+}
 
 // The largest size any block can have: every size in a DIB is a 32-bit quantity.
 constexpr std::uint64_t kLargestDib = 0xFFFFFFFFu;
@@ -140,14 +148,15 @@ WORD PaletteSize(const char* dib) {
     return WORD(DIBNumColors(dib) * sizeof(RGBTRIPLE));
 }
 
-char* FindDIBBits(char* dib) { return dib + headerSizeOf(dib) + PaletteSize(dib); }
+char* FindDIBBits(char* dib) {
+    return dib + headerSizeOf(dib) + PaletteSize(dib);
+}
 
 std::optional<DWORD> DIBTotalBytes(const char* dib) {
     std::uint64_t image;
     if (isInfoHeader(dib)) {
         const BITMAPINFOHEADER header = infoHeaderOf(dib);
-        const bool runLength =
-            header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4;
+        const bool runLength = header.biCompression == BI_RLE8 || header.biCompression == BI_RLE4;
         image = runLength ? header.biSizeImage : computedImageBytes(header);
     } else {
         const BITMAPCOREHEADER header = coreHeaderOf(dib);
@@ -182,8 +191,8 @@ HDIB BitmapToDIB(HBITMAP bitmap, HPALETTE palette) {
         }
         std::memcpy(block.bytes(), &wanted, sizeof wanted);
         // The first pass completes the header and the colour table; only the second decides.
-        GetDIBits(screen.dc(), bitmap, 0, UINT(imageRows(wanted.biHeight)), nullptr,
-                  block.info(), DIB_RGB_COLORS);
+        GetDIBits(screen.dc(), bitmap, 0, UINT(imageRows(wanted.biHeight)), nullptr, block.info(),
+                  DIB_RGB_COLORS);
         completed = infoHeaderOf(block.bytes());
     }
     const std::uint64_t image =

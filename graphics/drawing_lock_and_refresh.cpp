@@ -72,8 +72,14 @@ void refreshbgi(int x1, int y1, int x2, int y2) {
     if (data->visiblePage == data->drawPage) InvalidateRect(data->window, &rect, FALSE);
 }
 
-void refreshallbgi() { RefreshWindow(nullptr); }
+void refreshallbgi() {
+    RefreshWindow(nullptr);
+}
 
-void setrefreshingbgi(bool value) { BGI__GetWindowDataPtr()->autoRefresh = value; }
+void setrefreshingbgi(bool value) {
+    BGI__GetWindowDataPtr()->autoRefresh = value;
+}
 
-bool getrefreshingbgi() { return BGI__GetWindowDataPtr()->autoRefresh; }
+bool getrefreshingbgi() {
+    return BGI__GetWindowDataPtr()->autoRefresh;
+}

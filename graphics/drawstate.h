@@ -33,8 +33,8 @@ void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, in
                  int& bottom);
 
 // The two radial points of an arc from startAngle to endAngle (degrees, counter-clockwise).
-void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int endAngle,
-                  int& xStart, int& yStart, int& xEnd, int& yEnd);
+void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int endAngle, int& xStart,
+                  int& yStart, int& xEnd, int& yEnd);
 
 // Coordinate sums are worked out in 64 bits and clamped to the int32 range, so that a figure
 // near the end of the range keeps its direction instead of wrapping round to the far side, and

@@ -38,18 +38,30 @@ HBRUSH patternBrush(const std::uint8_t rows[8]) {
 
 HBRUSH brushFor(int style, COLORREF color, COLORREF background) {
     switch (style) {
-        case EMPTY_FILL: return CreateSolidBrush(background);
-        case SOLID_FILL: return CreateSolidBrush(color);
-        case LINE_FILL: return CreateHatchBrush(HS_HORIZONTAL, color);
-        case LTSLASH_FILL: return CreateHatchBrush(HS_BDIAGONAL, color);
-        case SLASH_FILL: return patternBrush(kSlash);
-        case BKSLASH_FILL: return patternBrush(kBackslash);
-        case LTBKSLASH_FILL: return CreateHatchBrush(HS_FDIAGONAL, color);
-        case HATCH_FILL: return CreateHatchBrush(HS_CROSS, color);
-        case XHATCH_FILL: return CreateHatchBrush(HS_DIAGCROSS, color);
-        case INTERLEAVE_FILL: return patternBrush(kInterleave);
-        case WIDE_DOT_FILL: return patternBrush(kWideDot);
-        default: return patternBrush(kCloseDot);  // CLOSE_DOT_FILL, the last one
+        case EMPTY_FILL:
+            return CreateSolidBrush(background);
+        case SOLID_FILL:
+            return CreateSolidBrush(color);
+        case LINE_FILL:
+            return CreateHatchBrush(HS_HORIZONTAL, color);
+        case LTSLASH_FILL:
+            return CreateHatchBrush(HS_BDIAGONAL, color);
+        case SLASH_FILL:
+            return patternBrush(kSlash);
+        case BKSLASH_FILL:
+            return patternBrush(kBackslash);
+        case LTBKSLASH_FILL:
+            return CreateHatchBrush(HS_FDIAGONAL, color);
+        case HATCH_FILL:
+            return CreateHatchBrush(HS_CROSS, color);
+        case XHATCH_FILL:
+            return CreateHatchBrush(HS_DIAGCROSS, color);
+        case INTERLEAVE_FILL:
+            return patternBrush(kInterleave);
+        case WIDE_DOT_FILL:
+            return patternBrush(kWideDot);
+        default:
+            return patternBrush(kCloseDot);  // CLOSE_DOT_FILL, the last one
     }
 }
 

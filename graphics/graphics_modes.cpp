@@ -26,11 +26,17 @@ void detectgraph(int* driver, int* mode) {
     if (mode) *mode = VGAHI;
 }
 
-const char* getdrivername() { return "EGAVGA"; }
+const char* getdrivername() {
+    return "EGAVGA";
+}
 
-int getgraphmode() { return VGAHI; }
+int getgraphmode() {
+    return VGAHI;
+}
 
-int getmaxmode() { return VGAHI; }
+int getmaxmode() {
+    return VGAHI;
+}
 
 // One buffer for every call and window; it holds the longest text the format can make.
 char* getmodename(int) {

@@ -31,7 +31,9 @@ short keyStateWord(std::uint8_t state, std::uint8_t lowBit) {
 
 }  // namespace
 
-void Sleep(unsigned int milliseconds) { platform::Sleep(milliseconds); }
+void Sleep(unsigned int milliseconds) {
+    platform::Sleep(milliseconds);
+}
 
 unsigned int GetTickCount() {
     timespec now{};
@@ -48,12 +50,13 @@ short GetKeyState(int virtualKey) {
 short GetAsyncKeyState(int virtualKey) {
     auto* state = keyStateOf(virtualKey);
     // Taking the pressed-since bit clears it, so each press is reported to one call.
-    return state ? keyStateWord(state->fetch_and(std::uint8_t(~kKeyPressedSince)),
-                                kKeyPressedSince)
+    return state ? keyStateWord(state->fetch_and(std::uint8_t(~kKeyPressedSince)), kKeyPressedSince)
                  : 0;
 }
 
-int GetSystemMetrics(int index) { return platform::GetSystemMetrics(index); }
+int GetSystemMetrics(int index) {
+    return platform::GetSystemMetrics(index);
+}
 
 int MessageBoxA(HWND hwnd, const char* text, const char* caption, unsigned int type) {
     return platform::MessageBoxA(hwnd, text, caption, type);

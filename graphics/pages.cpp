@@ -4,9 +4,13 @@
 
 using namespace platform;
 
-int getactivepage() { return BGI__GetWindowDataPtr()->drawPage; }
+int getactivepage() {
+    return BGI__GetWindowDataPtr()->drawPage;
+}
 
-int getvisualpage() { return BGI__GetWindowDataPtr()->visiblePage; }
+int getvisualpage() {
+    return BGI__GetWindowDataPtr()->visiblePage;
+}
 
 void setactivepage(int page) {
     WindowData* data = BGI__GetWindowDataPtr();

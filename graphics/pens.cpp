@@ -21,11 +21,16 @@ constexpr PenStyle kDashed{2, {7, 4}};
 // the style a caller passing an unknown value most likely wants to see.
 PenStyle dashesFor(int lineStyle) {
     switch (lineStyle) {
-        case DOTTED_LINE: return kDotted;
-        case CENTER_LINE: return kCenter;
-        case DASHED_LINE: return kDashed;
-        case USERBIT_LINE: return CreateUserStyle();
-        default: return kSolid;
+        case DOTTED_LINE:
+            return kDotted;
+        case CENTER_LINE:
+            return kCenter;
+        case DASHED_LINE:
+            return kDashed;
+        case USERBIT_LINE:
+            return CreateUserStyle();
+        default:
+            return kSolid;
     }
 }
 

@@ -51,8 +51,8 @@ void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, in
     bottom = ClampToInt(0LL + y + yRadius);
 }
 
-void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int endAngle,
-                  int& xStart, int& yStart, int& xEnd, int& yEnd) {
+void ArcEndPoints(int x, int y, int xRadius, int yRadius, int startAngle, int endAngle, int& xStart,
+                  int& yStart, int& xEnd, int& yEnd) {
     constexpr double kPi = 3.141592653589793;
     // Truncated toward zero; |cos| * |radius| may reach 2^31, one past the int range.
     auto offset = [](double unit, int radius) {
@@ -243,9 +243,8 @@ void sector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
     {
         ActivePage page;
         if (!page) return;
-        withFillColour(page, [&] {
-            Pie(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
-        });
+        withFillColour(page,
+                       [&] { Pie(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd); });
     }
     RefreshWindow(&touched);
 }

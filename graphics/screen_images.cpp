@@ -116,8 +116,8 @@ constexpr DWORD kRasterOps[5] = {SRCCOPY, SRCINVERT, SRCPAINT, SRCAND, NOTSRCCOP
 
 // Combines an image with the page, when the page can make a bitmap of exactly the header's
 // layout; under the drawing lock.
-void combine(HDC page, int left, int top, const Header& header, const unsigned char* buffer,
-             int op, Scratch& scratch) {
+void combine(HDC page, int left, int top, const Header& header, const unsigned char* buffer, int op,
+             Scratch& scratch) {
     const Extent extent{int(header.width), int(header.height)};
     if (!makeScratch(page, extent, scratch) || !describes(header, scratch.description)) return;
     SetBitmapBits(scratch.bitmap, DWORD(pixelBytes(scratch.description)), buffer + kHeaderBytes);
@@ -169,8 +169,7 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
 void putimage(int left, int top, const void* bitmap, int op) {
     BGI__GetWindowDataPtr();
     const auto* buffer = static_cast<const unsigned char*>(bitmap);
-    const std::optional<Header> header =
-        buffer ? std::optional(readHeader(buffer)) : std::nullopt;
+    const std::optional<Header> header = buffer ? std::optional(readHeader(buffer)) : std::nullopt;
     Scratch scratch;
     {
         ActivePage page;

@@ -21,13 +21,13 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Enter", VK_RETURN, '\r'}, {"Esc", VK_ESCAPE, 27},  {"Tab", VK_TAB, '\t'},
-    {"Backspace", VK_BACK, 8},  {"Up", VK_UP, 0},        {"Down", VK_DOWN, 0},
-    {"Left", VK_LEFT, 0},       {"Right", VK_RIGHT, 0},  {"Home", VK_HOME, 0},
-    {"End", VK_END, 0},         {"PgUp", VK_PRIOR, 0},   {"PgDn", VK_NEXT, 0},
+    {"Enter", VK_RETURN, '\r'}, {"Esc", VK_ESCAPE, 27},   {"Tab", VK_TAB, '\t'},
+    {"Backspace", VK_BACK, 8},  {"Up", VK_UP, 0},         {"Down", VK_DOWN, 0},
+    {"Left", VK_LEFT, 0},       {"Right", VK_RIGHT, 0},   {"Home", VK_HOME, 0},
+    {"End", VK_END, 0},         {"PgUp", VK_PRIOR, 0},    {"PgDn", VK_NEXT, 0},
     {"Insert", VK_INSERT, 0},   {"Delete", VK_DELETE, 0}, {"F1", VK_F1, 0},
-    {"F2", VK_F1 + 1, 0},       {"F3", VK_F1 + 2, 0},    {"F4", VK_F1 + 3, 0},
-    {"F5", VK_F1 + 4, 0},       {"F6", VK_F1 + 5, 0},    {"F7", VK_F1 + 6, 0},
+    {"F2", VK_F1 + 1, 0},       {"F3", VK_F1 + 2, 0},     {"F4", VK_F1 + 3, 0},
+    {"F5", VK_F1 + 4, 0},       {"F6", VK_F1 + 5, 0},     {"F7", VK_F1 + 6, 0},
     {"F8", VK_F1 + 7, 0},       {"F9", VK_F1 + 8, 0},
 };
 
@@ -64,7 +64,7 @@ Script& script() {
 }  // namespace
 
 std::optional<std::vector<ScriptedKey>> parseScriptedKeys(std::string_view text,
-                                                         std::string* error) {
+                                                          std::string* error) {
     std::vector<ScriptedKey> keys;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '{') {

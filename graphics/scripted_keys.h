@@ -20,7 +20,7 @@ struct ScriptedKey {
 // {Home} {End} {PgUp} {PgDn} {Insert} {Delete} {F1} .. {F9}; "{{" types a brace. Names are
 // matched without regard to case. An unknown or unclosed name gives an error text instead.
 std::optional<std::vector<ScriptedKey>> parseScriptedKeys(std::string_view text,
-                                                         std::string* error);
+                                                          std::string* error);
 
 // Whether the keyboard is scripted: KORVEX_KEYS set (even empty) and a window system that takes
 // injected keys.

@@ -48,6 +48,10 @@ static POINT currentPosition() {
     return at;
 }
 
-int getx() { return currentPosition().x; }
+int getx() {
+    return currentPosition().x;
+}
 
-int gety() { return currentPosition().y; }
+int gety() {
+    return currentPosition().y;
+}

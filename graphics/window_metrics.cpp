@@ -5,9 +5,13 @@
 
 using namespace platform;
 
-int getmaxx() { return BGI__GetWindowDataPtr()->width - 1; }
+int getmaxx() {
+    return BGI__GetWindowDataPtr()->width - 1;
+}
 
-int getmaxy() { return BGI__GetWindowDataPtr()->height - 1; }
+int getmaxy() {
+    return BGI__GetWindowDataPtr()->height - 1;
+}
 
 int getmaxwidth() {
     return GetSystemMetrics(SM_CXSCREEN) - 2 * GetSystemMetrics(SM_CXDLGFRAME);

@@ -26,7 +26,9 @@ WindowData* BGI__GetWindowDataPtr(HWND hwnd) {
         GetWindowLongPtrA(BGI__WindowTable[BGI__CurrentWindow], GWL_USERDATA));
 }
 
-int getcurrentwindow() { return BGI__CurrentWindow; }
+int getcurrentwindow() {
+    return BGI__CurrentWindow;
+}
 
 void setcurrentwindow(int window) {
     if (window >= 0 && window < BGI__WindowCount && BGI__WindowTable[window])

@@ -20,17 +20,28 @@ constexpr WPARAM kMenuSaveImage = 4;    // "Save image as..."
 // Second codes of the keys that getch delivers as 0 followed by a code (graphics.h's KEY_ names).
 int extendedKeyCode(WPARAM virtualKey) {
     switch (virtualKey) {
-        case VK_CLEAR: return KEY_CENTER;
-        case VK_PRIOR: return KEY_PGUP;
-        case VK_NEXT: return KEY_PGDN;
-        case VK_END: return KEY_END;
-        case VK_HOME: return KEY_HOME;
-        case VK_LEFT: return KEY_LEFT;
-        case VK_UP: return KEY_UP;
-        case VK_RIGHT: return KEY_RIGHT;
-        case VK_DOWN: return KEY_DOWN;
-        case VK_INSERT: return KEY_INSERT;
-        case VK_DELETE: return KEY_DELETE;
+        case VK_CLEAR:
+            return KEY_CENTER;
+        case VK_PRIOR:
+            return KEY_PGUP;
+        case VK_NEXT:
+            return KEY_PGDN;
+        case VK_END:
+            return KEY_END;
+        case VK_HOME:
+            return KEY_HOME;
+        case VK_LEFT:
+            return KEY_LEFT;
+        case VK_UP:
+            return KEY_UP;
+        case VK_RIGHT:
+            return KEY_RIGHT;
+        case VK_DOWN:
+            return KEY_DOWN;
+        case VK_INSERT:
+            return KEY_INSERT;
+        case VK_DELETE:
+            return KEY_DELETE;
         default:
             if (virtualKey >= VK_F1 && virtualKey <= VK_F9) return KEY_F1 + int(virtualKey - VK_F1);
             return 0;
@@ -97,7 +108,8 @@ void paint(HWND window, WindowData& data) {
 // drawing call that never returned; they are then left allocated rather than freed under it.
 void destroyPages(WindowData& data) {
     if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) {
-        std::fprintf(stderr, "Korvex: drawing lock busy while closing a window; its pages are kept.\n");
+        std::fprintf(stderr,
+                     "Korvex: drawing lock busy while closing a window; its pages are kept.\n");
         return;
     }
     for (int page = 0; page < kPages; ++page) {
@@ -210,7 +222,8 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
     const int caption = titled ? GetSystemMetrics(SM_CYCAPTION) : 0;
     const int frameX = GetSystemMetrics(SM_CXDLGFRAME);
     const int frameY = GetSystemMetrics(SM_CYDLGFRAME);
-    const DWORD style = titled ? (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) : (WS_POPUP | WS_DLGFRAME);
+    const DWORD style =
+        titled ? (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX) : (WS_POPUP | WS_DLGFRAME);
 
     // The outer size saturates: a side near INT_MAX fails at its pages, not by overflowing here.
     auto outer = [](int side, int frame) {

@@ -4,7 +4,7 @@
 
 typedef BOOL (*PlaySoundCall)(LPCSTR, HMODULE, DWORD);
 
-int playsEverything(const char *name) {
+int playsEverything(const char* name) {
     const PlaySoundCall calls[] = {PlaySound, PlaySoundA};
     const DWORD flags = SND_SYNC | SND_ASYNC | SND_NODEFAULT | SND_MEMORY | SND_LOOP | SND_NOSTOP |
                         SND_PURGE | SND_ALIAS | SND_FILENAME | SND_RESOURCE | SND_ALIAS_ID;

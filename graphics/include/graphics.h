@@ -28,7 +28,7 @@
 #endif
 
 // A window, as the image-file and printing calls take it; null means the current window.
-typedef struct korvex_window_handle *HWND;
+typedef struct korvex_window_handle* HWND;
 
 // ---------------------------------------------------------------------------------------------
 // Constants
@@ -150,27 +150,13 @@ enum graph_errors {
 };
 
 // How putimage combines an image with the page; COPY_PUT and XOR_PUT are also setwritemode's modes.
-enum putimage_ops {
-    COPY_PUT = 0,
-    XOR_PUT = 1,
-    OR_PUT = 2,
-    AND_PUT = 3,
-    NOT_PUT = 4
-};
+enum putimage_ops { COPY_PUT = 0, XOR_PUT = 1, OR_PUT = 2, AND_PUT = 3, NOT_PUT = 4 };
 
 // Horizontal text justification.
-enum horiz {
-    LEFT_TEXT = 0,
-    CENTER_TEXT = 1,
-    RIGHT_TEXT = 2
-};
+enum horiz { LEFT_TEXT = 0, CENTER_TEXT = 1, RIGHT_TEXT = 2 };
 
 // Vertical text justification.
-enum vertical {
-    BOTTOM_TEXT = 0,
-    VCENTER_TEXT = 1,
-    TOP_TEXT = 2
-};
+enum vertical { BOTTOM_TEXT = 0, VCENTER_TEXT = 1, TOP_TEXT = 2 };
 
 // Font numbers for settextstyle.
 enum font_names {
@@ -188,17 +174,11 @@ enum font_names {
 };
 
 // Text directions for settextstyle, and the size step that makes setusercharsize's ratios apply.
-enum text_directions {
-    HORIZ_DIR = 0,
-    VERT_DIR = 1
-};
+enum text_directions { HORIZ_DIR = 0, VERT_DIR = 1 };
 #define USER_CHAR_SIZE 0
 
 // Line thicknesses for setlinestyle (any positive thickness draws that many pixels wide).
-enum line_widths {
-    NORM_WIDTH = 1,
-    THICK_WIDTH = 3
-};
+enum line_widths { NORM_WIDTH = 1, THICK_WIDTH = 3 };
 
 // bar3d's topflag and setviewport's clip flag.
 #define TOPON 1
@@ -210,11 +190,7 @@ enum line_widths {
 #define MAXCOLORS 15
 
 // Window numbers for closegraph, and what getcurrentwindow returns when no window is current.
-enum window_numbers {
-    CURRENT_WINDOW = -1,
-    ALL_WINDOWS = -2,
-    NO_CURRENT_WINDOW = -3
-};
+enum window_numbers { CURRENT_WINDOW = -1, ALL_WINDOWS = -2, NO_CURRENT_WINDOW = -3 };
 
 // Second codes of the extended keys: getch returns 0, then one of these. Typed characters come
 // as themselves, so 'H' also reads as KEY_UP when it follows no 0. KEY_CENTER is keypad 5 with
@@ -328,18 +304,18 @@ extern "C" {
 
 // Windows: opening and closing. closegraph takes a window number, CURRENT_WINDOW or ALL_WINDOWS.
 // initgraph ignores its path argument.
-KORVEX_API int initwindow(int width, int height, const char *title KORVEX_DEFAULT("Korvex"),
+KORVEX_API int initwindow(int width, int height, const char* title KORVEX_DEFAULT("Korvex"),
                           int left KORVEX_DEFAULT(0), int top KORVEX_DEFAULT(0),
                           bool doubleBuffer KORVEX_DEFAULT(false),
                           bool closeExits KORVEX_DEFAULT(true));
-KORVEX_API void initgraph(int *driver, int *mode, const char *path KORVEX_DEFAULT(nullptr));
+KORVEX_API void initgraph(int* driver, int* mode, const char* path KORVEX_DEFAULT(nullptr));
 KORVEX_API void closegraph(int window KORVEX_DEFAULT(CURRENT_WINDOW));
 
 // Windows: the current window (NO_CURRENT_WINDOW when none is) and the error box (a null
 // message shows the last system error).
 KORVEX_API int getcurrentwindow(void);
 KORVEX_API void setcurrentwindow(int window);
-KORVEX_API void showerrorbox(const char *msg KORVEX_DEFAULT(nullptr));
+KORVEX_API void showerrorbox(const char* msg KORVEX_DEFAULT(nullptr));
 
 // Pages and repainting.
 KORVEX_API int getactivepage(void);
@@ -385,27 +361,27 @@ KORVEX_API int getdisplaycolor(int color);
 // setrgbpalette also the adapter colour numbers of the default palette (20 for entry 6, 56..63
 // for 8..15), as programs that pass getpalette's entries do. A bad number or colour records
 // grError and changes nothing. setallpalette skips entries of -1 and the entries past size.
-KORVEX_API void getpalette(struct palettetype *palette);
-KORVEX_API struct palettetype *getdefaultpalette(void);
+KORVEX_API void getpalette(struct palettetype* palette);
+KORVEX_API struct palettetype* getdefaultpalette(void);
 KORVEX_API int getpalettesize(void);
 KORVEX_API void setpalette(int colornum, int color);
-KORVEX_API void setallpalette(const struct palettetype *palette);
+KORVEX_API void setallpalette(const struct palettetype* palette);
 KORVEX_API void setrgbpalette(int colornum, int red, int green, int blue);
 
 // Line styles and write mode.
 KORVEX_API void setlinestyle(int linestyle, unsigned upattern, int thickness);
-KORVEX_API void getlinesettings(struct linesettingstype *lineinfo);
+KORVEX_API void getlinesettings(struct linesettingstype* lineinfo);
 KORVEX_API void setwritemode(int mode);
 
 // Fill styles and the user fill pattern (8 bytes, one per row).
 KORVEX_API void setfillstyle(int pattern, int color);
-KORVEX_API void setfillpattern(const char *upattern, int color);
-KORVEX_API void getfillsettings(struct fillsettingstype *fillinfo);
-KORVEX_API void getfillpattern(char *pattern);
+KORVEX_API void setfillpattern(const char* upattern, int color);
+KORVEX_API void getfillsettings(struct fillsettingstype* fillinfo);
+KORVEX_API void getfillpattern(char* pattern);
 
 // Viewport, current position and window metrics.
 KORVEX_API void setviewport(int left, int top, int right, int bottom, int clip);
-KORVEX_API void getviewsettings(struct viewporttype *viewport);
+KORVEX_API void getviewsettings(struct viewporttype* viewport);
 KORVEX_API void moveto(int x, int y);
 KORVEX_API void moverel(int dx, int dy);
 KORVEX_API int getx(void);
@@ -416,23 +392,23 @@ KORVEX_API int getmaxwidth(void);
 KORVEX_API int getmaxheight(void);
 KORVEX_API int getwindowwidth(void);
 KORVEX_API int getwindowheight(void);
-KORVEX_API void getarccoords(struct arccoordstype *arccoords);
+KORVEX_API void getarccoords(struct arccoordstype* arccoords);
 KORVEX_API void delay(int milliseconds);
 
 // Defaults, modes and errors. There is one mode, so the mode arguments are accepted and ignored.
 KORVEX_API void graphdefaults(void);
-KORVEX_API void detectgraph(int *driver, int *mode);
-KORVEX_API const char *getdrivername(void);
+KORVEX_API void detectgraph(int* driver, int* mode);
+KORVEX_API const char* getdrivername(void);
 KORVEX_API int getgraphmode(void);
 KORVEX_API int getmaxmode(void);
-KORVEX_API char *getmodename(int mode);
-KORVEX_API void getmoderange(int driver, int *lowest, int *highest);
+KORVEX_API char* getmodename(int mode);
+KORVEX_API void getmoderange(int driver, int* lowest, int* highest);
 KORVEX_API void setgraphmode(int mode);
 KORVEX_API void restorecrtmode(void);
-KORVEX_API void getaspectratio(int *x, int *y);
+KORVEX_API void getaspectratio(int* x, int* y);
 KORVEX_API void setaspectratio(int x, int y);
 KORVEX_API int graphresult(void);
-KORVEX_API const char *grapherrormsg(int code);
+KORVEX_API const char* grapherrormsg(int code);
 
 // Drivers and stroked fonts that old programs load from disk or link in. Every driver and font is
 // built in, so these read nothing. installuserdriver returns DETECT, which initgraph takes as the
@@ -442,10 +418,10 @@ KORVEX_API const char *grapherrormsg(int code);
 // installuserfont; any other file name gives DEFAULT_FONT, a null name grError. registerbgifont
 // returns DEFAULT_FONT (grError for null). setgraphbufsize stores the size and returns the one
 // before (4096 at first); no drawing depends on it.
-KORVEX_API int installuserdriver(const char *name, int (*detect)(void));
-KORVEX_API int installuserfont(const char *name);
-KORVEX_API int registerbgidriver(void *driver);
-KORVEX_API int registerbgifont(void *font);
+KORVEX_API int installuserdriver(const char* name, int (*detect)(void));
+KORVEX_API int installuserfont(const char* name);
+KORVEX_API int registerbgidriver(void* driver);
+KORVEX_API int registerbgifont(void* font);
 KORVEX_API unsigned int setgraphbufsize(unsigned int bufsize);
 
 // Outlines, drawn with the current pen. Angles are degrees counter-clockwise from +x.
@@ -453,7 +429,7 @@ KORVEX_API void line(int x1, int y1, int x2, int y2);
 KORVEX_API void lineto(int x, int y);
 KORVEX_API void linerel(int dx, int dy);
 KORVEX_API void rectangle(int left, int top, int right, int bottom);
-KORVEX_API void drawpoly(int numpoints, const int *polypoints);
+KORVEX_API void drawpoly(int numpoints, const int* polypoints);
 KORVEX_API void circle(int x, int y, int radius);
 KORVEX_API void arc(int x, int y, int stangle, int endangle, int radius);
 KORVEX_API void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius);
@@ -462,7 +438,7 @@ KORVEX_API void ellipse(int x, int y, int stangle, int endangle, int xradius, in
 KORVEX_API void bar(int left, int top, int right, int bottom);
 KORVEX_API void bar3d(int left, int top, int right, int bottom, int depth, int topflag);
 KORVEX_API void fillellipse(int x, int y, int xradius, int yradius);
-KORVEX_API void fillpoly(int numpoints, const int *polypoints);
+KORVEX_API void fillpoly(int numpoints, const int* polypoints);
 KORVEX_API void pieslice(int x, int y, int stangle, int endangle, int radius);
 KORVEX_API void sector(int x, int y, int stangle, int endangle, int xradius, int yradius);
 KORVEX_API void floodfill(int x, int y, int border);
@@ -472,23 +448,23 @@ KORVEX_API void cleardevice(void);
 
 // Screen images: a 24-byte header followed by the page's pixels, imagesize bytes in all.
 KORVEX_API unsigned int imagesize(int left, int top, int right, int bottom);
-KORVEX_API void getimage(int left, int top, int right, int bottom, void *bitmap);
-KORVEX_API void putimage(int left, int top, const void *bitmap, int op);
+KORVEX_API void getimage(int left, int top, int right, int bottom, void* bitmap);
+KORVEX_API void putimage(int left, int top, const void* bitmap, int op);
 
 // Text.
 KORVEX_API void settextstyle(int font, int direction, int charsize);
 KORVEX_API void setusercharsize(int multx, int divx, int multy, int divy);
 KORVEX_API void settextjustify(int horiz, int vert);
-KORVEX_API void gettextsettings(struct textsettingstype *texttypeinfo);
-KORVEX_API void outtext(const char *textstring);
-KORVEX_API void outtextxy(int x, int y, const char *textstring);
-KORVEX_API int textwidth(const char *textstring);
-KORVEX_API int textheight(const char *textstring);
+KORVEX_API void gettextsettings(struct textsettingstype* texttypeinfo);
+KORVEX_API void outtext(const char* textstring);
+KORVEX_API void outtextxy(int x, int y, const char* textstring);
+KORVEX_API int textwidth(const char* textstring);
+KORVEX_API int textheight(const char* textstring);
 
 // Image files. A null file name asks for one with a dialog. writeimagefile's default region is the
 // whole window; active false takes the visible page, true the page being drawn.
-KORVEX_API void readimagefile(const char *filename, int left, int top, int right, int bottom);
-KORVEX_API void writeimagefile(const char *filename KORVEX_DEFAULT(nullptr),
+KORVEX_API void readimagefile(const char* filename, int left, int top, int right, int bottom);
+KORVEX_API void writeimagefile(const char* filename KORVEX_DEFAULT(nullptr),
                                int left KORVEX_DEFAULT(0), int top KORVEX_DEFAULT(0),
                                int right KORVEX_DEFAULT(INT_MAX),
                                int bottom KORVEX_DEFAULT(INT_MAX),
@@ -498,9 +474,8 @@ KORVEX_API void writeimagefile(const char *filename KORVEX_DEFAULT(nullptr),
 // Printing, after the user confirms a print dialog; width and margins are in inches. A null title
 // prints the window's title. The defaults print the whole visible page 7 inches wide. Returns 0
 // when no printer was found, the dialog was cancelled or the window could not be had, else 1.
-KORVEX_API int printimage(const char *title KORVEX_DEFAULT(nullptr),
-                          double width KORVEX_DEFAULT(7.0),
-                          double leftMargin KORVEX_DEFAULT(0.75),
+KORVEX_API int printimage(const char* title KORVEX_DEFAULT(nullptr),
+                          double width KORVEX_DEFAULT(7.0), double leftMargin KORVEX_DEFAULT(0.75),
                           double topMargin KORVEX_DEFAULT(0.75), int left KORVEX_DEFAULT(0),
                           int top KORVEX_DEFAULT(0), int right KORVEX_DEFAULT(INT_MAX),
                           int bottom KORVEX_DEFAULT(INT_MAX), bool active KORVEX_DEFAULT(false),
@@ -531,9 +506,11 @@ enum mouse_messages {
 KORVEX_API bool ismouseclick(int kind);
 // Takes the oldest waiting event of the kind and gives its position; -1, -1 when none waits. C
 // callers pass pointers (either may be null); C++ callers may also pass the two ints themselves.
-KORVEX_API void getmouseclick(int kind, int *x, int *y);
+KORVEX_API void getmouseclick(int kind, int* x, int* y);
 #ifdef __cplusplus
-extern "C++" inline void getmouseclick(int kind, int &x, int &y) { getmouseclick(kind, &x, &y); }
+extern "C++" inline void getmouseclick(int kind, int& x, int& y) {
+    getmouseclick(kind, &x, &y);
+}
 #endif
 // Drops every waiting event of the kind.
 KORVEX_API void clearmouseclick(int kind);
@@ -607,10 +584,7 @@ enum virtual_keys {
 };
 
 // GetSystemMetrics indices: the screen's width and height in pixels.
-enum system_metrics {
-    SM_CXSCREEN = 0,
-    SM_CYSCREEN = 1
-};
+enum system_metrics { SM_CXSCREEN = 0, SM_CYSCREEN = 1 };
 
 // MessageBoxA: the box always has one OK button and shows no icon; the icon flags are accepted
 // so that programs asking for one compile. It returns IDOK once the box is dismissed.
@@ -636,12 +610,12 @@ KORVEX_API short GetAsyncKeyState(int virtualKey);
 // SM_CXSCREEN or SM_CYSCREEN: the screen size in pixels.
 KORVEX_API int GetSystemMetrics(int index);
 // Shows the text in a modal box titled with the caption (the text also goes to standard error).
-KORVEX_API int MessageBoxA(HWND hwnd, const char *text, const char *caption, unsigned int type);
+KORVEX_API int MessageBoxA(HWND hwnd, const char* text, const char* caption, unsigned int type);
 #define MessageBox MessageBoxA
 // Writes value in the radix (2 to 36, lower-case digits) into buffer and returns buffer; only
 // radix 10 writes a minus sign, other radixes write the bits as unsigned. A radix outside 2..36
 // writes an empty string.
-KORVEX_API char *itoa(int value, char *buffer, int radix);
+KORVEX_API char* itoa(int value, char* buffer, int radix);
 #endif  // KORVEX_BUILDING_LIBRARY
 
 #ifdef __cplusplus
@@ -659,10 +633,10 @@ KORVEX_API char *itoa(int value, char *buffer, int radix);
 #define KORVEX_HAS_COMMA(...) \
     KORVEX_ARG_16(__VA_ARGS__, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0)
 #define KORVEX_COMMA_IF_CALLED(...) ,
-#define KORVEX_IS_EMPTY(...)                                                              \
-    KORVEX_IS_EMPTY_(KORVEX_HAS_COMMA(__VA_ARGS__),                                       \
-                     KORVEX_HAS_COMMA(KORVEX_COMMA_IF_CALLED __VA_ARGS__),                \
-                     KORVEX_HAS_COMMA(__VA_ARGS__()), KORVEX_HAS_COMMA(KORVEX_COMMA_IF_CALLED __VA_ARGS__()))
+#define KORVEX_IS_EMPTY(...)                                                                 \
+    KORVEX_IS_EMPTY_(                                                                        \
+        KORVEX_HAS_COMMA(__VA_ARGS__), KORVEX_HAS_COMMA(KORVEX_COMMA_IF_CALLED __VA_ARGS__), \
+        KORVEX_HAS_COMMA(__VA_ARGS__()), KORVEX_HAS_COMMA(KORVEX_COMMA_IF_CALLED __VA_ARGS__()))
 #define KORVEX_IS_EMPTY_(a, b, c, d) KORVEX_HAS_COMMA(KORVEX_CAT5(KORVEX_EMPTY_CASE_, a, b, c, d))
 #define KORVEX_CAT5(a, b, c, d, e) a##b##c##d##e
 #define KORVEX_EMPTY_CASE_0001 ,
@@ -729,8 +703,8 @@ KORVEX_API char *itoa(int value, char *buffer, int radix);
 extern KORVEX_API std::ostringstream bgiout;
 
 extern "C" {
-KORVEX_API void outstreamxy(int x, int y, std::ostringstream &out = bgiout);
-KORVEX_API void outstream(std::ostringstream &out = bgiout);
+KORVEX_API void outstreamxy(int x, int y, std::ostringstream& out = bgiout);
+KORVEX_API void outstream(std::ostringstream& out = bgiout);
 }
 #endif
 

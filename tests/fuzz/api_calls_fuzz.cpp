@@ -1,6 +1,6 @@
 // Fuzzes the public interface the way a program drives it: each input is a sequence of at most
-// 64 calls from graphics/include/graphics.h, made against one headless window that stays open for the
-// whole run. Before each input the window is put back into one fixed state (defaults, pens,
+// 64 calls from graphics/include/graphics.h, made against one headless window that stays open for
+// the whole run. Before each input the window is put back into one fixed state (defaults, pens,
 // brushes, fill pattern, font, write mode, all four pages cleared, no image files), so inputs do
 // not depend on one another and a kept input replays alone.
 //
@@ -52,14 +52,14 @@
 namespace {
 
 constexpr int kMaxCalls = 64;
-constexpr int kMaxPoints = 16;                 // drawpoly and fillpoly
+constexpr int kMaxPoints = 16;                  // drawpoly and fillpoly
 constexpr std::size_t kLargestImage = 1 << 22;  // bytes of a screen image the target allocates
 constexpr std::size_t kLargestFile = 4096;      // bytes of an image file taken from the input
 constexpr int kHeaderBytes = 24;                // a screen image's header
 
 constexpr int kInteresting[16] = {
-    INT_MIN, INT_MIN + 1, -100000, -1, 0, 1, 2, 7, 100, 319, 320, 1000, 32767, 65536,
-    INT_MAX - 1, INT_MAX,
+    INT_MIN, INT_MIN + 1, -100000, -1,   0,     1,     2,           7,
+    100,     319,         320,     1000, 32767, 65536, INT_MAX - 1, INT_MAX,
 };
 
 // The input as a stream of arguments; past its end every read gives zero.
@@ -117,28 +117,45 @@ const std::string& longText() {
 // A text for a call; null only when `nullable`. `storage` keeps a text taken from the input.
 const char* text(Reader& in, std::string& storage, bool nullable) {
     switch (in.below(8)) {
-        case 0: return "";
-        case 1: return "A";
-        case 2: return "Hello, world";
-        case 3: return "first line\nsecond\n\nlast";
-        case 4: return "\x80\x9F\xA0\xC3\xA9\xE2\x82\xAC\xFF caf\xE9";
-        case 5: return longText().c_str();
-        case 6: storage = in.bytes(in.byte()); return storage.c_str();  // stops at a zero byte
-        default: return nullable ? nullptr : "";
+        case 0:
+            return "";
+        case 1:
+            return "A";
+        case 2:
+            return "Hello, world";
+        case 3:
+            return "first line\nsecond\n\nlast";
+        case 4:
+            return "\x80\x9F\xA0\xC3\xA9\xE2\x82\xAC\xFF caf\xE9";
+        case 5:
+            return longText().c_str();
+        case 6:
+            storage = in.bytes(in.byte());
+            return storage.c_str();  // stops at a zero byte
+        default:
+            return nullable ? nullptr : "";
     }
 }
 
 // A file name inside the private folder (or next to it); never null, which opens a dialog.
 std::string fileName(Reader& in) {
     switch (in.below(8)) {
-        case 0: return (folder / "a.bmp").string();
-        case 1: return (folder / "b.bmp").string();
-        case 2: return (folder / "plain").string();
-        case 3: return (folder / "input.img").string();  // what readimagefile's input bytes go to
-        case 4: return (folder / "missing" / "c.bmp").string();
-        case 5: return folder.string();  // a folder, not a file
-        case 6: return (folder / std::string(5000, 'n')).string();
-        default: return "";
+        case 0:
+            return (folder / "a.bmp").string();
+        case 1:
+            return (folder / "b.bmp").string();
+        case 2:
+            return (folder / "plain").string();
+        case 3:
+            return (folder / "input.img").string();  // what readimagefile's input bytes go to
+        case 4:
+            return (folder / "missing" / "c.bmp").string();
+        case 5:
+            return folder.string();  // a folder, not a file
+        case 6:
+            return (folder / std::string(5000, 'n')).string();
+        default:
+            return "";
     }
 }
 
@@ -375,7 +392,9 @@ constexpr Call kCalls[] = {
     [](Reader& in, Session& session) {
         const int left = in.integer(), top = in.integer(), op = in.integer();
         switch (in.below(3)) {
-            case 0: putimage(left, top, nullptr, op); break;
+            case 0:
+                putimage(left, top, nullptr, op);
+                break;
             case 1:
                 if (!session.image.empty()) putimage(left, top, session.image.data(), op);
                 break;
@@ -423,10 +442,18 @@ constexpr Call kCalls[] = {
         own << text(in, session.storage, false);
         const int x = in.integer(), y = in.integer();
         switch (in.below(4)) {
-            case 0: outstreamxy(x, y); break;
-            case 1: outstream(); break;
-            case 2: outstreamxy(x, y, own); break;
-            default: outstream(own); break;
+            case 0:
+                outstreamxy(x, y);
+                break;
+            case 1:
+                outstream();
+                break;
+            case 2:
+                outstreamxy(x, y, own);
+                break;
+            default:
+                outstream(own);
+                break;
         }
     },
     // Pages, refreshing and the current window (the only one is always current).
@@ -532,4 +559,3 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kCalls[in.below(int(std::size(kCalls)))](in, session);
     return 0;
 }
-

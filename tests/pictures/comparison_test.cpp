@@ -50,7 +50,9 @@ const Case kCases[] = {
 };
 
 // Names the case in gtest's messages.
-void PrintTo(const Case& tested, std::ostream* out) { *out << tested.name; }
+void PrintTo(const Case& tested, std::ostream* out) {
+    *out << tested.name;
+}
 
 class ComparisonTest : public ::testing::TestWithParam<Case> {};
 

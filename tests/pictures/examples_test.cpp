@@ -67,7 +67,9 @@ Picture readSnapshot(const std::string& path) {
 }
 
 // Names the case in gtest's messages.
-void PrintTo(const Example& example, std::ostream* out) { *out << example.name; }
+void PrintTo(const Example& example, std::ostream* out) {
+    *out << example.name;
+}
 
 class ExampleTest : public ::testing::TestWithParam<Example> {};
 

@@ -234,7 +234,9 @@ const Scene kScenes[] = {
 };
 
 // Names the case in gtest's messages.
-void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
+void PrintTo(const Scene& scene, std::ostream* out) {
+    *out << scene.name;
+}
 
 class SceneTest : public ::testing::TestWithParam<Scene> {
 protected:

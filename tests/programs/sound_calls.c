@@ -25,18 +25,19 @@ static double now_ms(void) {
     return now.tv_sec * 1000.0 + now.tv_nsec / 1e6;
 }
 
-static void report(const char *call, int result, double start) {
+static void report(const char* call, int result, double start) {
     printf("%s %d %.1f\n", call, result, now_ms() - start);
     fflush(stdout);
 }
 
 /* The whole file, for SND_MEMORY; null when it cannot be read. */
-static char *read_file(const char *path) {
-    FILE *file = fopen(path, "rb");
-    char *bytes = NULL;
+static char* read_file(const char* path) {
+    FILE* file = fopen(path, "rb");
+    char* bytes = NULL;
     long size;
     if (!file) return NULL;
-    if (fseek(file, 0, SEEK_END) == 0 && (size = ftell(file)) > 0 && fseek(file, 0, SEEK_SET) == 0) {
+    if (fseek(file, 0, SEEK_END) == 0 && (size = ftell(file)) > 0 &&
+        fseek(file, 0, SEEK_SET) == 0) {
         bytes = malloc((size_t)size);
         if (bytes && fread(bytes, 1, (size_t)size, file) != (size_t)size) {
             free(bytes);
@@ -47,8 +48,8 @@ static char *read_file(const char *path) {
     return bytes;
 }
 
-static void make_each_call(const char *wave) {
-    char *image = read_file(wave);
+static void make_each_call(const char* wave) {
+    char* image = read_file(wave);
     double start;
     start = now_ms();
     report("PlaySound-sync", PlaySound(wave, NULL, SND_SYNC | SND_FILENAME), start);
@@ -71,9 +72,9 @@ static void make_each_call(const char *wave) {
     free(image);
 }
 
-int main(int argc, char **argv) {
-    const char *mode = argc > 2 ? argv[1] : "";
-    const char *wave = argc > 2 ? argv[2] : "";
+int main(int argc, char** argv) {
+    const char* mode = argc > 2 ? argv[1] : "";
+    const char* wave = argc > 2 ? argv[2] : "";
     if (strcmp(mode, "calls") == 0) {
         make_each_call(wave);
         return 0;

@@ -140,8 +140,7 @@ TEST_F(SoundProcessTest, AProgramEndsCleanlyWhileItsSoundsPlay) {
         for (bool quiet : {false, true}) {
             std::vector<std::string> arguments{mode, sineFile("end.wav", 440, 300)};
             if (quiet) arguments.push_back("quiet");
-            Program program(SOUND_CALLS_PATH, arguments,
-                            {"KORVEX_HEADLESS=1", "KORVEX_KEYS="});
+            Program program(SOUND_CALLS_PATH, arguments, {"KORVEX_HEADLESS=1", "KORVEX_KEYS="});
             ASSERT_TRUE(program.waitFor("playing 1\n")) << program.output();
             ASSERT_TRUE(program.ready()) << program.output();
             const Ending ending = program.end(std::chrono::seconds(10));

@@ -17,7 +17,9 @@ static platform::Bitmap& pageBitmap(int page) {
     return *BGI__GetWindowDataPtr()->pageDC[page]->bitmap;
 }
 
-std::uint32_t pagePixel(int page, int x, int y) { return pageBitmap(page).row(y)[x]; }
+std::uint32_t pagePixel(int page, int x, int y) {
+    return pageBitmap(page).row(y)[x];
+}
 
 void setPagePixel(int page, int x, int y, std::uint32_t pixel) {
     HDC dc = BGI__GetKorvexDC();

@@ -16,8 +16,8 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 int millisecondsUntil(Clock::time_point deadline) {
-    return int(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                   .count());
+    return int(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count());
 }
 
 // The child's side after the fork: its environment and program.

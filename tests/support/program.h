@@ -11,8 +11,8 @@
 #include <vector>
 
 struct Ending {
-    bool exited = false;  // through exit, not a signal or the time limit
-    int status = -1;      // the exit status when exited
+    bool exited = false;      // through exit, not a signal or the time limit
+    int status = -1;          // the exit status when exited
     std::string output;       // standard output past what waitFor consumed
     std::string errorOutput;  // all of standard error (on a terminal it is in the output)
     std::chrono::steady_clock::duration took{};  // from ready() (or the start) to the end

@@ -812,7 +812,9 @@ TEST_F(BadInput, WindowsAndPages) {
         const char* name;
         int width, height;
     } sizes[] = {
-        {"0 by 0", 0, 0}, {"1 by 0", 1, 0}, {"0 by 1", 0, 1},
+        {"0 by 0", 0, 0},
+        {"1 by 0", 1, 0},
+        {"0 by 1", 0, 1},
     };
     for (const auto& size : sizes) {
         cases.push_back({std::string("initwindow ") + size.name, [=] {
@@ -826,9 +828,12 @@ TEST_F(BadInput, WindowsAndPages) {
         const char* name;
         int width, height;
     } refused[] = {
-        {"-1 by 10", -1, 10},           {"10 by -1", 10, -1},
-        {"INT_MIN by INT_MIN", kMin, kMin}, {"INT_MAX by 10", kMax, 10},
-        {"10 by INT_MAX", 10, kMax},    {"INT_MAX by INT_MAX", kMax, kMax},
+        {"-1 by 10", -1, 10},
+        {"10 by -1", 10, -1},
+        {"INT_MIN by INT_MIN", kMin, kMin},
+        {"INT_MAX by 10", kMax, 10},
+        {"10 by INT_MAX", 10, kMax},
+        {"INT_MAX by INT_MAX", kMax, kMax},
     };
     for (const auto& size : refused) {
         cases.push_back({std::string("initwindow ") + size.name, [=, this] {

@@ -99,8 +99,9 @@ TEST(HeadlessRun, TheSnapshotHoldsThePictureAsTheKeysRunOut) {
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string saved = std::string(folder) + "/saved.bmp";
     const std::string snapshot = std::string(folder) + "/snapshot.bmp";
-    Program program(HEADLESS_KEYS_PATH, {"picture", saved},
-                    {"DISPLAY", "KORVEX_HEADLESS=1", "KORVEX_KEYS=k", "KORVEX_SNAPSHOT=" + snapshot});
+    Program program(
+        HEADLESS_KEYS_PATH, {"picture", saved},
+        {"DISPLAY", "KORVEX_HEADLESS=1", "KORVEX_KEYS=k", "KORVEX_SNAPSHOT=" + snapshot});
     ASSERT_TRUE(program.ready());
     const Ending ending = program.end();
     EXPECT_EQ(ending.status, 0) << ending.errorOutput;
@@ -124,7 +125,8 @@ TEST(ScriptedKeys, TheNotationAndItsErrors) {
     const struct {
         const char* text;
         const char* error;
-    } bad[] = {{"{Up", "position 1 is not closed"}, {"x{}", "unknown key name {}"},
+    } bad[] = {{"{Up", "position 1 is not closed"},
+               {"x{}", "unknown key name {}"},
                {"{F10}", "unknown key name {F10}"}};
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);

@@ -49,9 +49,15 @@ struct Picture {
     std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
 };
 
-inline std::uint8_t red(std::uint32_t pixel) { return std::uint8_t(pixel >> 16); }
-inline std::uint8_t green(std::uint32_t pixel) { return std::uint8_t(pixel >> 8); }
-inline std::uint8_t blue(std::uint32_t pixel) { return std::uint8_t(pixel); }
+inline std::uint8_t red(std::uint32_t pixel) {
+    return std::uint8_t(pixel >> 16);
+}
+inline std::uint8_t green(std::uint32_t pixel) {
+    return std::uint8_t(pixel >> 8);
+}
+inline std::uint8_t blue(std::uint32_t pixel) {
+    return std::uint8_t(pixel);
+}
 
 inline std::vector<char> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

@@ -71,9 +71,8 @@ TEST_F(ReadImageFile, EveryFormatDrawsStretchedAndUpright) {
             std::uint32_t colour;
         };
         const Spot spots[] = {
-            {12, 22, kRed},   {27, 27, kRed},   {32, 22, kGreen}, {47, 28, kGreen},
-            {12, 32, kBlue},  {27, 37, kBlue},  {32, 31, kWhite}, {47, 37, kWhite},
-            {10, 20, kRed},   {49, 39, kWhite},
+            {12, 22, kRed},  {27, 27, kRed},   {32, 22, kGreen}, {47, 28, kGreen}, {12, 32, kBlue},
+            {27, 37, kBlue}, {32, 31, kWhite}, {47, 37, kWhite}, {10, 20, kRed},   {49, 39, kWhite},
         };
         for (const Spot& spot : spots)
             EXPECT_TRUE(near(at(spot.x, spot.y), spot.colour, format.tolerance))

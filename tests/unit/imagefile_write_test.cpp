@@ -61,8 +61,7 @@ TEST_F(WriteImageFile, RegionsAreClampedAndCapturedFromTheirLeftTopCorner) {
         {"the lowest values", INT_MIN, INT_MIN, 3, 3, 4, 4, 0, 0},
         {"left beyond the width starts on the last column", 5000, 0, 5000, 0, 2, 1, 319, 0},
         {"top beyond the height starts below the page", 0, 5000, 0, 5000, 1, 1, 0, 240},
-        {"the whole window and one column and row past it", 0, 0, INT_MAX, INT_MAX, 321, 241, 0,
-         0},
+        {"the whole window and one column and row past it", 0, 0, INT_MAX, INT_MAX, 321, 241, 0, 0},
     };
     // The rectangle is in window pixels whatever the viewport: none, or one that clips and moves
     // the origin.

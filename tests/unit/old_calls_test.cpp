@@ -42,9 +42,9 @@ TEST_F(OldCalls, KeyStateFollowsPressesRepeatsAndReleases) {
 
     press('A');
     ASSERT_TRUE(eventually([] { return GetKeyState('A') < 0; }));
-    EXPECT_EQ(GetKeyState('A'), short(kDown | 1));  // down, toggled on
+    EXPECT_EQ(GetKeyState('A'), short(kDown | 1));       // down, toggled on
     EXPECT_EQ(GetAsyncKeyState('A'), short(kDown | 1));  // down, pressed since the last call
-    EXPECT_EQ(GetAsyncKeyState('A'), kDown);  // the press was reported once
+    EXPECT_EQ(GetAsyncKeyState('A'), kDown);             // the press was reported once
 
     // A held key repeats its key-down: pressed again, but it does not toggle.
     press('A');
@@ -92,7 +92,10 @@ TEST(OldCallsWithoutAWindow, KeyStateReadsAsUpAndTheProgramGoesOn) {
     // Unlike the drawing calls, asking for key state with no window must not end the program:
     // the body returning shows as the child's status 99.
     const std::function<void()> cases[] = {
-        [] { GetKeyState('A'); GetAsyncKeyState(VK_ESCAPE); },  // before any window
+        [] {
+            GetKeyState('A');
+            GetAsyncKeyState(VK_ESCAPE);
+        },  // before any window
         [] {
             initwindow(40, 30, "t");
             platform::headless::pressKey(BGI__GetWindowDataPtr()->window, 'A', 'a');

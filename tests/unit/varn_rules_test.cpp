@@ -23,10 +23,9 @@ struct WinCase {
     bool wins;
 };
 
-void clearBoard()
-{
-    for (auto &column : mark)
-        for (int &cell : column) cell = 0;
+void clearBoard() {
+    for (auto& column : mark)
+        for (int& cell : column) cell = 0;
 }
 
 const std::vector<WinCase> kCases = {
@@ -34,7 +33,9 @@ const std::vector<WinCase> kCases = {
     {"row of four", {{1, 4, 2}, {2, 4, 2}, {3, 4, 2}, {4, 4, 2}}, {1, 4, 2}, true},
     {"diagonal down-right of four", {{1, 1, 1}, {2, 2, 1}, {3, 3, 1}, {4, 4, 1}}, {4, 4, 1}, true},
     {"diagonal up-right of four", {{0, 3, 2}, {1, 2, 2}, {2, 1, 2}, {3, 0, 2}}, {0, 3, 2}, true},
-    {"placed in the middle of a column", {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}}, {0, 1, 1},
+    {"placed in the middle of a column",
+     {{0, 0, 1}, {0, 1, 1}, {0, 2, 1}, {0, 3, 1}},
+     {0, 1, 1},
      true},
     {"placed in the middle of an up-right diagonal",
      {{1, 4, 1}, {2, 3, 1}, {3, 2, 1}, {4, 1, 1}},
@@ -69,12 +70,11 @@ const std::vector<WinCase> kCases = {
      false},
 };
 
-TEST(VarnRules, CheckFindsFourInALineThroughThePlacedMark)
-{
-    for (const WinCase &c : kCases) {
+TEST(VarnRules, CheckFindsFourInALineThroughThePlacedMark) {
+    for (const WinCase& c : kCases) {
         SCOPED_TRACE(c.name);
         clearBoard();
-        for (const Cell &m : c.board) mark[m.column][m.row] = m.player;
+        for (const Cell& m : c.board) mark[m.column][m.row] = m.player;
         EXPECT_EQ(check(c.placed.column, c.placed.row, c.placed.player), c.wins);
     }
     clearBoard();

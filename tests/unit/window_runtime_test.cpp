@@ -15,7 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* kNoWindow = "Drawing operation was attempted when there was no current window.";
+constexpr const char* kNoWindow =
+    "Drawing operation was attempted when there was no current window.";
 
 class WindowRuntime : public ::testing::Test {
 protected:
@@ -46,10 +47,17 @@ bool sameRect(const RECT& a, const RECT& b) {
 // An error: the program ends with status 1, so that shells and makefiles see the failure.
 TEST(NoCurrentWindow, DrawingEndsTheProgramWithStatusOneAndTheMessage) {
     const std::function<void()> cases[] = {
-        [] { getch(); },                                   // before any window
+        [] { getch(); },  // before any window
         [] { getmaxx(); },
-        [] { initwindow(40, 30, "t"); closegraph(); setactivepage(1); },  // after the only one
-        [] { closegraph(initwindow(40, 30, "t")); kbhit(); },
+        [] {
+            initwindow(40, 30, "t");
+            closegraph();
+            setactivepage(1);
+        },  // after the only one
+        [] {
+            closegraph(initwindow(40, 30, "t"));
+            kbhit();
+        },
     };
     for (const auto& body : cases) {
         const ChildResult child = runInChild(body);
@@ -89,10 +97,12 @@ TEST_F(WindowRuntime, InitgraphPicksTheModeSizeAndReportsUnknownDrivers) {
     struct Case {
         int driver, mode, width, height, result;
     } cases[] = {
-        {DETECT, 0, 640, 480, grOk},  {CGA, CGAHI, 640, 200, grOk}, {MCGA, MCGAHI, 640, 480, grOk},
-        {EGA, EGAHI, 640, 350, grOk}, {EGAMONO, 7, 640, 350, grOk}, {IBM8514, 1, 1024, 768, grOk},
-        {HERCMONO, 0, 720, 348, grOk}, {ATT400, 5, 640, 400, grOk}, {VGA, VGAMED, 640, 350, grOk},
-        {PC3270, 9, 720, 350, grOk},  {VGA, 3, 0, 0, grOk},         {42, 4, 640, 200, grInvalidDriver},
+        {DETECT, 0, 640, 480, grOk},    {CGA, CGAHI, 640, 200, grOk},
+        {MCGA, MCGAHI, 640, 480, grOk}, {EGA, EGAHI, 640, 350, grOk},
+        {EGAMONO, 7, 640, 350, grOk},   {IBM8514, 1, 1024, 768, grOk},
+        {HERCMONO, 0, 720, 348, grOk},  {ATT400, 5, 640, 400, grOk},
+        {VGA, VGAMED, 640, 350, grOk},  {PC3270, 9, 720, 350, grOk},
+        {VGA, 3, 0, 0, grOk},           {42, 4, 640, 200, grInvalidDriver},
     };
     for (const Case& c : cases) {
         int driver = c.driver, mode = c.mode;
@@ -123,7 +133,7 @@ TEST_F(WindowRuntime, KeysArriveAsTheirCodesInOrder) {
     pressKey(window, 0, 0xE9);              // a Latin-1 letter above 127
     pressKey(window, platform::VK_F10, 0);  // produces no code
     pressKey(window, platform::VK_SHIFT, 0);
-    pressKey(window, 'A', 1);               // Ctrl+A
+    pressKey(window, 'A', 1);  // Ctrl+A
     ASSERT_TRUE(eventually([] { return kbhit() == 1; }));
     const int expected[] = {0, 75, 0, 59, 0, 67, 0, 76, 13, 32, 'K', int(char(0xE9)), 1};
     for (int code : expected) EXPECT_EQ(getch(), code);
@@ -168,8 +178,8 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
 // The close that ends the program holds the other threads still before the static clean-up,
 // whatever each is doing: drawing from a global in a tight loop, pausing in delay, or sleeping
 // outside the library. One thread at a time sets the window's colour, as the drawing state
-// belongs to one program thread. The exit is the normal one (status 0, no sanitizer report), not the
-// watchdog's five seconds later.
+// belongs to one program thread. The exit is the normal one (status 0, no sanitizer report), not
+// the watchdog's five seconds later.
 TEST(WindowClose, TheCloseThatEndsTheProgramHoldsThreadsDrawingFromGlobals) {
     for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
@@ -297,7 +307,7 @@ TEST_F(WindowRuntime, ReleasingTheLockToAClosingWindowTouchesNothingFreed) {
         ASSERT_GE(initwindow(60, 40, "hand-over"), 0);
         HWND window = BGI__GetWindowDataPtr()->window;
         ASSERT_NE(BGI__GetKorvexDC(window), nullptr);
-        platform::InvalidateFrame(window);  // the paint queues for the lock
+        platform::InvalidateFrame(window);           // the paint queues for the lock
         std::thread closer([] { closegraph(-1); });  // the destroy queues behind the paint
         std::this_thread::sleep_for(std::chrono::milliseconds(round % 4));
         BGI__ReleaseKorvexDC(window);

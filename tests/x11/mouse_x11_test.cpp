@@ -80,8 +80,8 @@ protected:
     Point screenPosition(Point client) {
         Point screen{};
         ::Window child = 0;
-        XTranslateCoordinates(probe.display(), window, DefaultRootWindow(probe.display()),
-                              client.x, client.y, &screen.x, &screen.y, &child);
+        XTranslateCoordinates(probe.display(), window, DefaultRootWindow(probe.display()), client.x,
+                              client.y, &screen.x, &screen.y, &child);
         return screen;
     }
 
@@ -178,8 +178,8 @@ TEST_F(Mouse, AQueueKeepsTheLatestEventUnlessToldToKeepAll) {
     const Point a{20, 20}, b{60, 40}, c{100, 60};  // far enough apart to make no double click
     struct Case {
         const char* name;
-        bool keepAllBefore;     // while a and b are clicked
-        bool keepAllAfter;      // when c is clicked
+        bool keepAllBefore;  // while a and b are clicked
+        bool keepAllAfter;   // when c is clicked
         std::vector<Point> downs;
     } cases[] = {
         {"latest only (the default)", false, false, {c}},

@@ -43,7 +43,9 @@ void setKey(X11Probe& probe, unsigned long keysym, bool down) {
     XFlush(probe.display());
 }
 
-long number(const std::string& text) { return std::strtol(text.c_str(), nullptr, 10); }
+long number(const std::string& text) {
+    return std::strtol(text.c_str(), nullptr, 10);
+}
 
 }  // namespace
 

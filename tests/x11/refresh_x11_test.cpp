@@ -91,9 +91,15 @@ TEST_F(X11Refresh, AfterABurstTheScreenShowsTheVisiblePageWithinOneInterval) {
             setcolor(1 + any(15));
             setfillstyle(SOLID_FILL, 1 + any(15));
             switch (i % 3) {
-                case 0: putpixel(any(kWidth), any(kHeight), 1 + any(15)); break;
-                case 1: line(any(kWidth), any(kHeight), any(kWidth), any(kHeight)); break;
-                default: bar(any(kWidth), any(kHeight), any(kWidth), any(kHeight)); break;
+                case 0:
+                    putpixel(any(kWidth), any(kHeight), 1 + any(15));
+                    break;
+                case 1:
+                    line(any(kWidth), any(kHeight), any(kWidth), any(kHeight));
+                    break;
+                default:
+                    bar(any(kWidth), any(kHeight), any(kWidth), any(kHeight));
+                    break;
             }
         }
         const auto last = std::chrono::steady_clock::now();

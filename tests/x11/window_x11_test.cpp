@@ -62,9 +62,14 @@ TEST_F(X11Window, TypedKeysArriveAsTheirCodes) {
         bool shift;
         std::vector<int> codes;
     } cases[] = {
-        {XK_F1, false, {0, 59}},     {XK_Return, false, {13}}, {XK_space, false, {32}},
-        {XK_K, true, {'K'}},         {XK_k, false, {'k'}},     {XK_Escape, false, {27}},
-        {XK_Home, false, {0, 71}},   {XK_Delete, false, {0, 83}},
+        {XK_F1, false, {0, 59}},
+        {XK_Return, false, {13}},
+        {XK_space, false, {32}},
+        {XK_K, true, {'K'}},
+        {XK_k, false, {'k'}},
+        {XK_Escape, false, {27}},
+        {XK_Home, false, {0, 71}},
+        {XK_Delete, false, {0, 83}},
         {XK_eacute, false, {int(static_cast<signed char>(0xE9))}},
     };
     for (const Case& c : cases) {
@@ -114,8 +119,7 @@ TEST(X11Close, TheCloseButtonEndsTheProgramOnlyWhenAskedTo) {
         closeSoon("Korvex stays");
         std::this_thread::sleep_for(500ms);
         X11Probe probe;
-        std::exit(probe.findWindow("Korvex stays", 0) != 0 && getcurrentwindow() == number ? 7
-                                                                                     : 8);
+        std::exit(probe.findWindow("Korvex stays", 0) != 0 && getcurrentwindow() == number ? 7 : 8);
     });
     EXPECT_TRUE(stays.exited);
     EXPECT_EQ(stays.status, 7) << stays.errorOutput;

@@ -38,8 +38,8 @@ KORVEX_API void textbackground(int color);
 
 // printf, puts without the newline, and putchar, to the terminal in the colours above; each
 // writes its text out at once.
-KORVEX_API int cprintf(const char *format, ...) __attribute__((format(printf, 1, 2)));
-KORVEX_API int cputs(const char *text);
+KORVEX_API int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+KORVEX_API int cputs(const char* text);
 KORVEX_API int putch(int character);
 
 #ifdef __cplusplus

@@ -12,10 +12,10 @@ typedef unsigned short WORD;
 typedef unsigned int DWORD;
 typedef unsigned int UINT;
 typedef long LONG;
-typedef const char *LPCSTR;
-typedef char *LPSTR;
-typedef void *LPVOID;
-typedef struct korvex_module_handle *HMODULE;
+typedef const char* LPCSTR;
+typedef char* LPSTR;
+typedef void* LPVOID;
+typedef struct korvex_module_handle* HMODULE;
 typedef HMODULE HINSTANCE;
 
 #ifndef TRUE

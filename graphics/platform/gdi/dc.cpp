@@ -111,14 +111,23 @@ HGDIOBJ GetStockObject(int which) {
     static Pen* nullPen = stockPen(0, PS_NULL);
     static Palette* defaultPalette = makeStock(new Palette);
     switch (which) {
-        case WHITE_BRUSH: return white;
-        case BLACK_BRUSH: return black;
-        case NULL_BRUSH: return hollow;
-        case WHITE_PEN: return whitePen;
-        case BLACK_PEN: return blackPen;
-        case NULL_PEN: return nullPen;
-        case DEFAULT_PALETTE: return defaultPalette;
-        default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+        case WHITE_BRUSH:
+            return white;
+        case BLACK_BRUSH:
+            return black;
+        case NULL_BRUSH:
+            return hollow;
+        case WHITE_PEN:
+            return whitePen;
+        case BLACK_PEN:
+            return blackPen;
+        case NULL_PEN:
+            return nullPen;
+        case DEFAULT_PALETTE:
+            return defaultPalette;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
     }
 }
 
@@ -193,11 +202,17 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
     if (!dc) return nullptr;
     switch (kind) {
-        case OBJ_PEN: return dc->pen;
-        case OBJ_BRUSH: return dc->brush;
-        case OBJ_BITMAP: return dc->bitmap;
-        case OBJ_PAL: return dc->palette ? dc->palette : GetStockObject(DEFAULT_PALETTE);
-        default: SetLastError(ERROR_INVALID_PARAMETER); return nullptr;
+        case OBJ_PEN:
+            return dc->pen;
+        case OBJ_BRUSH:
+            return dc->brush;
+        case OBJ_BITMAP:
+            return dc->bitmap;
+        case OBJ_PAL:
+            return dc->palette ? dc->palette : GetStockObject(DEFAULT_PALETTE);
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return nullptr;
     }
 }
 
@@ -222,8 +237,12 @@ BOOL GetViewportOrgEx(HDC dc, POINT* origin) {
 
 // Logical and device coordinates differ by the viewport origin only; the sums wrap like the
 // 32-bit arithmetic they model instead of overflowing.
-static LONG wrapAdd(LONG a, LONG b) { return LONG(std::uint32_t(a) + std::uint32_t(b)); }
-static LONG wrapSub(LONG a, LONG b) { return LONG(std::uint32_t(a) - std::uint32_t(b)); }
+static LONG wrapAdd(LONG a, LONG b) {
+    return LONG(std::uint32_t(a) + std::uint32_t(b));
+}
+static LONG wrapSub(LONG a, LONG b) {
+    return LONG(std::uint32_t(a) - std::uint32_t(b));
+}
 
 BOOL LPtoDP(HDC dc, POINT* points, int count) {
     if (!dc || (!points && count > 0)) return FALSE;

@@ -184,7 +184,7 @@ public:
     POINT position{0, 0};
     POINT viewportOrg{0, 0};
     bool hasClip = false;
-    RECT clip{0, 0, 0, 0};  // device coordinates, when hasClip
+    RECT clip{0, 0, 0, 0};         // device coordinates, when hasClip
     WindowLink* window = nullptr;  // the window whose screen this context draws on, if any
     // A printer context's device; `bitmap` is then a one-pixel scratch bitmap of its own.
     std::unique_ptr<OutputDevice> device;

@@ -159,9 +159,8 @@ i64 thinSegment(const Canvas& canvas, i64 x0, i64 y0, i64 x1, i64 y1, bool withE
     i128 first = 0;
     i128 last = withEnd ? steps : steps - 1;
     // A segment with both ends inside the box, as nearly every one is, needs no clipping.
-    const bool inside = x0 >= clip.left && x0 < clip.right && x1 >= clip.left &&
-                        x1 < clip.right && y0 >= clip.top && y0 < clip.bottom &&
-                        y1 >= clip.top && y1 < clip.bottom;
+    const bool inside = x0 >= clip.left && x0 < clip.right && x1 >= clip.left && x1 < clip.right &&
+                        y0 >= clip.top && y0 < clip.bottom && y1 >= clip.top && y1 < clip.bottom;
     if (!inside) {
         // Steps whose major coordinate lies inside the box...
         if (majorSign > 0) {
@@ -178,8 +177,8 @@ i64 thinSegment(const Canvas& canvas, i64 x0, i64 y0, i64 x1, i64 y1, bool withE
             if (low > 0 || high < 0) return nextPhase;
         } else {
             first = std::max(first, ceilDiv(2 * i128(major) * low - major, 2 * i128(minor)));
-            last = std::min(last,
-                            ceilDiv(2 * i128(major) * (high + 1) - major, 2 * i128(minor)) - 1);
+            last =
+                std::min(last, ceilDiv(2 * i128(major) * (high + 1) - major, 2 * i128(minor)) - 1);
         }
     }
     if (first > last) return nextPhase;

@@ -16,12 +16,18 @@ const char* ownText(DWORD code) {
             return "Cannot open the X display.";
         case ERROR_DISPLAY_UNSUPPORTED:
             return "The X display has no 24-bit TrueColor visual to draw windows on.";
-        case ERROR_CLASS_ALREADY_EXISTS: return "The window class is already registered.";
-        case ERROR_CLASS_DOES_NOT_EXIST: return "The window class is not registered.";
-        case ERROR_INVALID_HANDLE: return "The handle is invalid.";
-        case ERROR_INVALID_PARAMETER: return "The parameter is incorrect.";
-        case ERROR_WINDOW_THREAD_GONE: return "The window's thread has ended.";
-        default: return nullptr;
+        case ERROR_CLASS_ALREADY_EXISTS:
+            return "The window class is already registered.";
+        case ERROR_CLASS_DOES_NOT_EXIST:
+            return "The window class is not registered.";
+        case ERROR_INVALID_HANDLE:
+            return "The handle is invalid.";
+        case ERROR_INVALID_PARAMETER:
+            return "The parameter is incorrect.";
+        case ERROR_WINDOW_THREAD_GONE:
+            return "The window's thread has ended.";
+        default:
+            return nullptr;
     }
 }
 

@@ -274,8 +274,8 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* objects, BOOL waitAll, D
             if (milliseconds == INFINITE)
                 waitState().changed.wait(guard);
             else
-                timedOut = waitState().changed.wait_until(guard, deadline) ==
-                           std::cv_status::timeout;
+                timedOut =
+                    waitState().changed.wait_until(guard, deadline) == std::cv_status::timeout;
         }
         // The process may be ending: the thread stops here, with the shared lock let go.
         guard.unlock();

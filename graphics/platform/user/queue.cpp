@@ -139,10 +139,9 @@ bool MessageQueue::takePaint(MSG* message, Clock::time_point* next) {
         if (window->destroyed.load()) continue;
         std::lock_guard guard(window->updateLock);
         if (!window->hasUpdate) continue;
-        const auto due =
-            window->frameDue
-                ? now
-                : std::max(window->updateSince + kBurstGrace, window->lastPaint + kRefreshInterval);
+        const auto due = window->frameDue ? now
+                                          : std::max(window->updateSince + kBurstGrace,
+                                                     window->lastPaint + kRefreshInterval);
         if (due <= now) {
             window->lastPaint = now;
             *message = MSG{window, WM_PAINT, 0, 0, nowMilliseconds(), {0, 0}, 0};
@@ -246,6 +245,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return sent.result;
 }
 
-void PostQuitMessage(int exitCode) { MessageQueue::current()->postQuit(exitCode); }
+void PostQuitMessage(int exitCode) {
+    MessageQueue::current()->postQuit(exitCode);
+}
 
 }  // namespace platform

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "../dialog_request.h"
-#include "x11.h"
 #include "dialog_window.h"
+#include "x11.h"
 
 namespace platform {
 namespace {
