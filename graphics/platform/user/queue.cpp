@@ -191,8 +191,10 @@ void MessageQueue::shutDown() {
     for (Window* window : windows) {
         if (!window->destroyed.exchange(true) && backend_) backend_->destroy(*window);
     }
-    windows.clear();
     backend_.reset();
+    // Messages still queued name these windows; they go with the queue, unread.
+    for (Window* window : windows) delete window;
+    windows.clear();
 }
 
 BOOL GetMessageA(MSG* message, HWND, UINT, UINT) {

@@ -23,15 +23,6 @@ std::map<std::string, WNDCLASSEXA>& classes() {
     return *table;
 }
 
-// Every window ever made: windows are never freed (a stale handle stays safe to pass), and the
-// list keeps them reachable.
-void keepForever(Window* window) {
-    static auto* lock = new std::mutex;
-    static auto* windows = new std::vector<Window*>;
-    std::lock_guard guard(*lock);
-    windows->push_back(window);
-}
-
 // The client rectangle of a window in its own coordinates, for clipping invalidations.
 RECT clientRect(const Window& window) {
     return {0, 0, window.clientWidth, window.clientHeight};
@@ -75,10 +66,9 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     WindowBackend* backend = queue->backend(true);
     if (!backend) return nullptr;  // the backend set the last error
 
-    // Windows are never freed: a handle stays safe to pass around after its window is gone,
-    // and calls on it then fail.
+    // The window is freed when its thread ends (MessageQueue::shutDown): until then a handle
+    // stays safe to pass around after its window is destroyed, and calls on it fail.
     auto* window = new Window;
-    keepForever(window);
     window->queue = queue;
     window->proc = windowClass.lpfnWndProc;
     window->classStyle = windowClass.style;
@@ -93,7 +83,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     window->frame = window->captionless() ? frame : 0;
     window->systemMenu.items = {{0, SC_MINIMIZE, "Minimize"}, {0, SC_CLOSE, "Close"}};
     if (!backend->create(*window)) {
-        window->destroyed = true;
+        delete window;
         return nullptr;
     }
     queue->windows.push_back(window);
@@ -108,8 +98,6 @@ BOOL DestroyWindow(HWND window) {
     window->proc(window, WM_DESTROY, 0, 0);
     if (!window->destroyed.exchange(true)) {
         if (WindowBackend* backend = window->queue->backend(false)) backend->destroy(*window);
-        auto& owned = window->queue->windows;
-        owned.erase(std::remove(owned.begin(), owned.end(), window), owned.end());
     }
     return TRUE;
 }

@@ -108,8 +108,8 @@ struct SentMessage {
     void complete(LRESULT value);
 };
 
-// One per thread that uses windows; kept alive by the windows that point to it, so a message
-// sent after the thread ended finds the queue marked dead rather than freed memory.
+// One per thread that uses windows; it and its windows are freed when the thread ends, so a
+// window's handle must not be used after its thread ended.
 class MessageQueue {
 public:
     static std::shared_ptr<MessageQueue> current();
@@ -123,7 +123,9 @@ public:
     void shutDown();  // the owner thread is ending
 
     WindowBackend* backend(bool create);  // the owner thread's connection to the window system
-    std::vector<Window*> windows;         // owner thread only
+    // Every window the owner thread made, destroyed ones too: freed when the thread ends, as
+    // messages for them may be queued until then. Owner thread only.
+    std::vector<Window*> windows;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -20,8 +20,7 @@ public:
         }
         return true;
     }
-    // The window object outlives its window, so its state stays readable for tests.
-    void destroy(Window&) override {}
+    void destroy(Window& window) override { window.screen.reset(); }
     void show(Window&) override {}
     void present(Window&, const RECT&, const Bitmap*) override {}
     void pump() override {}
