@@ -1,7 +1,7 @@
 // The X11 window system for one thread: its own Xlib connection, opened when the thread makes its
 // first window and closed when the thread's queue shuts down (after its windows are destroyed).
 // It refuses displays whose pixels are not 0x00RRGGBB in 32 bits, so pages reach the screen
-// without conversion.
+// without conversion. The first one also opens the connection the process keeps for its life.
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -15,9 +15,21 @@
 
 namespace platform {
 
+namespace {
+
+// A connection kept open from the first window until the process ends, idle: a server that
+// resets when its last client leaves (Xvfb without -noreset, a bare X session) would otherwise
+// reset as the program closes its only window, and the next window could not open.
+void keepServerFromResetting() {
+    [[maybe_unused]] static Display* const kept = x11::openDisplay();
+}
+
+}  // namespace
+
 std::unique_ptr<WindowBackend> makeX11Backend(MessageQueue&) {
     Display* display = x11::openDisplay();
     if (!display) return nullptr;  // the last error says why
+    keepServerFromResetting();
     x11::VisualChoice visual;
     if (!x11::chooseVisual(display, &visual)) {
         XCloseDisplay(display);
