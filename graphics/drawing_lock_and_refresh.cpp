@@ -12,37 +12,36 @@ using namespace platform;
 // When the lock is not had within kDrawLockWaitMs (the window thread is stuck, for example in
 // a modal dialog that the user left open), the call gives up: it draws nothing, requests no
 // repaint and records grError for graphresult. Waiting longer could hang the program; drawing
-// anyway could touch a page the window thread is using.
-HDC BGI__GetKorvexDC(HWND hwnd) {
-    WindowData* data = BGI__GetWindowDataPtr(hwnd);
-    if (!data) return nullptr;
-    if (WaitForSingleObject(data->drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) {
-        data->errorCode = grError;
+// anyway could touch a page the window thread is using. A window being destroyed has no pages
+// left: the call draws nothing.
+HDC BGI__LockActivePage(WindowData& data) {
+    if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) {
+        data.errorCode = grError;
+        return nullptr;
+    }
+    HDC dc = data.pageDC[data.drawPage];
+    if (!dc) {
+        ReleaseMutex(data.drawMutex);
         return nullptr;
     }
     // The screen may still be taking its picture straight from this page (the window thread
     // puts a page on the screen after letting go of the lock); drawing waits for that to end.
-    HDC dc = data->pageDC[data->drawPage];
     if (!WaitForPresent(dc, kDrawLockWaitMs)) {
-        ReleaseMutex(data->drawMutex);
-        data->errorCode = grError;
+        ReleaseMutex(data.drawMutex);
+        data.errorCode = grError;
         return nullptr;
     }
     return dc;
 }
 
-void BGI__ReleaseKorvexDC(HWND hwnd) {
-    if (WindowData* data = BGI__GetWindowDataPtr(hwnd)) ReleaseMutex(data->drawMutex);
+HDC BGI__GetKorvexDC(HWND hwnd) {
+    WindowData* data = BGI__GetWindowDataPtr(hwnd);
+    return data ? BGI__LockActivePage(*data) : nullptr;
 }
 
-// Converts a logical rectangle of the active page to device coordinates, in place; false when
-// the drawing lock was not had in time.
-static bool toDevice(RECT* rect) {
-    HDC dc = BGI__GetKorvexDC(nullptr);
-    if (!dc) return false;
-    LPtoDP(dc, reinterpret_cast<POINT*>(rect), 2);
-    BGI__ReleaseKorvexDC(nullptr);
-    return true;
+void BGI__ReleaseKorvexDC(HWND hwnd) {
+    if (WindowData* data = hwnd ? BGI__GetWindowDataPtr(hwnd) : BGI__PinnedWindowData())
+        ReleaseMutex(data->drawMutex);
 }
 
 // A wide pen paints up to half its width beyond the coordinates a figure was given, so the
@@ -57,19 +56,26 @@ static void widenForPen(const WindowData& data, RECT* rect) {
     rect->bottom = clampInt(rect->bottom + reach);
 }
 
+// Asks for the repaint under the drawing lock, which the window thread takes to clear the
+// window as it destroys it. `rect` is in logical coordinates and converted in place.
+static void invalidateUnderLock(WindowData& data, RECT* rect, bool always) {
+    HDC dc = BGI__LockActivePage(data);
+    if (!dc) return;
+    if (rect) LPtoDP(dc, reinterpret_cast<POINT*>(rect), 2);
+    if (data.visiblePage == data.drawPage && (always || data.autoRefresh || !rect))
+        InvalidateRect(data.window, rect, FALSE);
+    ReleaseMutex(data.drawMutex);
+}
+
 void RefreshWindow(RECT* rect) {
     WindowData* data = BGI__GetWindowDataPtr();
     if (rect) widenForPen(*data, rect);
-    if (rect && !toDevice(rect)) return;
-    if (data->visiblePage == data->drawPage && (data->autoRefresh || !rect))
-        InvalidateRect(data->window, rect, FALSE);
+    invalidateUnderLock(*data, rect, false);
 }
 
 void refreshbgi(int x1, int y1, int x2, int y2) {
-    WindowData* data = BGI__GetWindowDataPtr();
     RECT rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    if (!toDevice(&rect)) return;
-    if (data->visiblePage == data->drawPage) InvalidateRect(data->window, &rect, FALSE);
+    invalidateUnderLock(*BGI__GetWindowDataPtr(), &rect, true);
 }
 
 void refreshallbgi() {

@@ -14,6 +14,14 @@ constexpr DWORD kScriptedKeyPollMs = 10;
 
 }  // namespace
 
+// A window that another thread closes while this one waits for its keys: the wake-up is passed
+// on to any other thread waiting, and the call reports that there is no current window.
+static void stopIfClosing(WindowData& data) {
+    if (!BGI__IsClosing(data)) return;
+    SetEvent(data.keyEvent);
+    BGI__ReportNoCurrentWindow();
+}
+
 // The key queue is filled by the window thread; a wake-up may come for codes another call has
 // already taken, so getch looks again after every wait and returns only a queued code. With a
 // scripted keyboard an empty queue gets the script's next key (or the close that ends it).
@@ -28,6 +36,7 @@ int getch() {
                 return static_cast<signed char>(code);
             }
         }
+        stopIfClosing(*data);
         if (keysAreScripted()) typeNextScriptedKey(*data);
         WaitForSingleObject(data->keyEvent, INFINITE);
     }
@@ -43,7 +52,9 @@ int kbhit() {
     // A scripted key is typed the moment the program looks for one; it reaches the queue
     // through the window thread, so kbhit waits for it briefly.
     if (!keysAreScripted() || !typeNextScriptedKey(*data)) return 0;
-    for (int wait = 0; wait < kScriptedKeyPolls && !queued(); ++wait)
+    for (int wait = 0; wait < kScriptedKeyPolls && !queued(); ++wait) {
         WaitForSingleObject(data->keyEvent, kScriptedKeyPollMs);
+        stopIfClosing(*data);
+    }
     return queued() ? 1 : 0;
 }

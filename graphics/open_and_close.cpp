@@ -1,16 +1,9 @@
 // Opening and closing windows: initwindow starts a window's thread and waits until the window is
 // up, initgraph opens one the size of a classic driver's mode, closegraph has the thread destroy
-// the window and waits for it to end. The thread handles are allocated once and never
-// destroyed, so a window thread may end the process while the program's thread is still inside
-// a call.
+// the window and waits for it to end.
 #include "windowdata.h"
 
 using namespace platform;
-
-// The thread of each window, by window number, so that closegraph can see it end: the thread
-// lets go of its X connection last, and a program that returns from main right after closegraph
-// must not be tearing the process down while it does.
-static std::vector<HANDLE>& windowThreads = *new std::vector<HANDLE>;
 
 // The class every window of the library is made from (window_thread.cpp), registered by the first
 // initwindow. Registration is tried once: a failure is reported then, and later windows fail
@@ -51,31 +44,25 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
     // at once already sees the caller's choice.
     data->doubleBuffer = doubleBuffer;
     data->closeExits = closeExits;
+    WindowSlot* slot = BGI__NewWindowSlot(data);
 
     DWORD threadId = 0;
-    HANDLE thread = CreateThread(nullptr, 0, BGI__ThreadInitWindow, data, 0, &threadId);
-    if (!thread) {
+    data->thread = CreateThread(nullptr, 0, BGI__ThreadInitWindow, data, 0, &threadId);
+    if (!data->thread) {
         showerrorbox(nullptr);
-        CloseHandle(data->keyEvent);
-        CloseHandle(data->readyEvent);
-        delete data;
+        BGI__ReleaseWindowSlot(slot);  // the thread's hold, as it never ran
+        BGI__DiscardWindowSlot(slot);
         return -1;
     }
     data->threadId = threadId;
-    const HANDLE waits[2] = {thread, data->readyEvent};
-    const DWORD which = WaitForMultipleObjects(2, waits, FALSE, INFINITE);
-    if (which != WAIT_OBJECT_0 + 1) {
-        CloseHandle(thread);
-        CloseHandle(data->keyEvent);
-        CloseHandle(data->readyEvent);
-        delete data;
+    const HANDLE waits[2] = {data->thread, data->readyEvent};
+    // The thread has let go of the record once its handle is signalled.
+    if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0 + 1) {
+        CloseHandle(data->thread);
+        BGI__DiscardWindowSlot(slot);
         return -1;
     }
-
-    const int number = BGI__WindowCount++;
-    BGI__WindowTable.push_back(data->window);
-    windowThreads.push_back(thread);
-    BGI__CurrentWindow = number;
+    const int number = BGI__AddWindow(slot);
 
     graphdefaults();
     setcolor(BLACK);
@@ -153,20 +140,24 @@ void initgraph(int* driver, int* mode, const char*) {
 
 void closegraph(int window) {
     if (window == CURRENT_WINDOW) {
-        if (BGI__CurrentWindow >= 0) closegraph(BGI__CurrentWindow);
+        const int current = BGI__CurrentWindow;
+        if (current >= 0) closegraph(current);
         return;
     }
     if (window == ALL_WINDOWS) {
         for (int k = 0; k < BGI__WindowCount; ++k) closegraph(k);
         return;
     }
-    if (window < 0 || window >= BGI__WindowCount || !BGI__WindowTable[window]) return;
-    SendMessageA(BGI__WindowTable[window], WM_DESTROY, 0, 0);
-    // The destroy handling has posted the quit message; the thread now frees the record and its
-    // window. Wait for that, within the drawing lock's own limit.
-    WaitForSingleObject(windowThreads[window], kDrawLockWaitMs);
-    CloseHandle(windowThreads[window]);
-    windowThreads[window] = nullptr;
-    BGI__WindowTable[window] = nullptr;
-    if (window == BGI__CurrentWindow) BGI__CurrentWindow = NO_CURRENT_WINDOW;
+    // Another thread's getch waiting on the window wakes and finds it closing; a drawing call
+    // already past its lookup finds the pages gone and draws nothing.
+    WindowData* data = BGI__BeginClosing(window);
+    if (!data) return;
+    SetEvent(data->keyEvent);
+    SendMessageA(data->window, WM_DESTROY, 0, 0);
+    // The destroy handling has posted the quit message; the thread now lets go of its window and
+    // its connection. Wait for that, within the drawing lock's own limit.
+    WaitForSingleObject(data->thread, kDrawLockWaitMs);
+    CloseHandle(data->thread);
+    data->thread = nullptr;
+    BGI__FinishClosing(data);
 }

@@ -4,6 +4,14 @@
 
 using namespace platform;
 
+// Shows the visible page as a new frame. Under the drawing lock, which the window thread takes to
+// clear the window as it destroys it.
+static void showFrame(WindowData& data) {
+    if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) return;
+    if (data.window) InvalidateFrame(data.window);
+    ReleaseMutex(data.drawMutex);
+}
+
 int getactivepage() {
     return BGI__GetWindowDataPtr()->drawPage;
 }
@@ -21,7 +29,7 @@ void setvisualpage(int page) {
     WindowData* data = BGI__GetWindowDataPtr();
     if (page < 0 || page >= kPages) return;
     data->visiblePage = page;
-    InvalidateFrame(data->window);
+    showFrame(*data);
 }
 
 void swapbuffers() {
@@ -33,5 +41,5 @@ void swapbuffers() {
         data->visiblePage = 1;
         data->drawPage = 0;
     }
-    InvalidateFrame(data->window);
+    showFrame(*data);
 }

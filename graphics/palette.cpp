@@ -51,7 +51,7 @@ std::uint32_t egaColour(int number) {
 void reapplyPaletteColours() {
     const int current = BGI__CurrentWindow;
     for (int window = 0; window < BGI__WindowCount; ++window) {
-        if (!BGI__WindowTable[window]) continue;
+        if (!BGI__IsOpenWindow(window)) continue;
         BGI__CurrentWindow = window;
         const WindowData* data = BGI__GetWindowDataPtr();
         if (IS_BGI_COLOR(data->color)) setcolor(data->color);

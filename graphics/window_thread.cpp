@@ -104,14 +104,17 @@ void paint(HWND window, WindowData& data) {
     EndPaint(window, &ps);
 }
 
-// Releases the pages. When the drawing lock cannot be had in time, the pages may be in use by a
-// drawing call that never returned; they are then left allocated rather than freed under it.
+// Releases the pages and lets go of the window, under the drawing lock, so that a program's
+// thread finds either both or neither. When the lock cannot be had in time, the pages may be in
+// use by a drawing call that never returned; they are then left allocated rather than freed
+// under it.
 void destroyPages(WindowData& data) {
     if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) {
         std::fprintf(stderr,
                      "Korvex: drawing lock busy while closing a window; its pages are kept.\n");
         return;
     }
+    data.window = nullptr;
     for (int page = 0; page < kPages; ++page) {
         HDC dc = data.pageDC[page];
         DeleteObject(SelectObject(dc, GetStockObject(WHITE_PEN)));
@@ -202,9 +205,6 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DESTROY:
             if (!data) break;
             destroyPages(*data);
-            CloseHandle(data->keyEvent);
-            CloseHandle(data->readyEvent);
-            data->keyEvent = data->readyEvent = nullptr;
             // Messages posted before the quit message are still delivered: a menu command
             // chosen just before closegraph would otherwise ask for a file name and save or
             // print pages that are gone. Without its record the window ignores them, as it
@@ -216,8 +216,9 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-DWORD BGI__ThreadInitWindow(void* parameter) {
-    auto* data = static_cast<WindowData*>(parameter);
+// Makes the window and its pages and runs its messages until closegraph destroys it; 0 at once
+// when the window or its pages could not be made.
+static DWORD runWindow(WindowData* data) {
     const bool titled = !data->title.empty();
     const int caption = titled ? GetSystemMetrics(SM_CYCAPTION) : 0;
     const int frameX = GetSystemMetrics(SM_CXDLGFRAME);
@@ -279,7 +280,6 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
     if (!pagesMade) {
         SetWindowLongPtrA(window, GWL_USERDATA, 0);
         discardPages(*data);
-        CloseHandle(data->drawMutex);
         showerrorbox(nullptr);
         return 0;
     }
@@ -293,7 +293,12 @@ DWORD BGI__ThreadInitWindow(void* parameter) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
-    CloseHandle(data->drawMutex);
-    delete data;
     return DWORD(msg.wParam);
+}
+
+DWORD BGI__ThreadInitWindow(void* parameter) {
+    auto* data = static_cast<WindowData*>(parameter);
+    const DWORD code = runWindow(data);
+    BGI__ReleaseWindowSlot(data->slot);
+    return code;
 }

@@ -42,6 +42,8 @@ constexpr int kTextAlignedForOuttextxy = 0;  // placed at a fixed reference poin
 constexpr int kTextAlignedForOuttext = 1;    // the same flags plus TA_UPDATECP
 constexpr int kTextAlignmentNotApplied = 2;  // none since the defaults; text output applies its own
 
+struct WindowSlot;
+
 // Every field starts initialised (the record is value-initialised), so the window thread never
 // reads a field that initwindow has not reached yet.
 struct WindowData {
@@ -73,7 +75,9 @@ struct WindowData {
     int errorCode = 0;  // a graph_errors code for graphresult; grOk once read
 
     // Pages: four off-screen pages, drawn into under the drawing lock.
-    HWND window = nullptr;            // the window whose pages these are
+    // The window whose pages these are; null once it is being destroyed. Read by the program's
+    // threads under the drawing lock only, as the window thread clears it under that lock.
+    HWND window = nullptr;
     HDC pageDC[kPages]{};             // each page's memory device context
     HBITMAP pageOldBitmap[kPages]{};  // what each context held before its page's bitmap
     // Written by the program's thread, read by the window thread when it paints.
@@ -101,28 +105,54 @@ struct WindowData {
 
     // Thread and events.
     HANDLE readyEvent = nullptr;  // set by the window thread once the window is up
+    HANDLE thread = nullptr;      // the window thread, which closegraph waits for
     std::uint32_t threadId = 0;   // the window thread's id
+    WindowSlot* slot = nullptr;   // counts who holds this record (window_table.cpp)
 };
 
-// The window table: one entry per window ever opened, null once closed; numbers never reused.
-// Touched only by the program's threads.
-extern std::vector<HWND>& BGI__WindowTable;
-extern int BGI__WindowCount;
-extern int BGI__CurrentWindow;
+// The window table (window_table.cpp): a slot per window ever opened, by number; numbers are
+// never reused. The record's handles are closed and the record freed when its last holder lets
+// go.
+extern std::atomic<int> BGI__WindowCount;
+extern std::atomic<int> BGI__CurrentWindow;
 
+// Whether a window number names a window that is open and not being closed.
+bool BGI__IsOpenWindow(int number);
 // Whether a window is current (open and not closed since it was made current).
 bool BGI__HasCurrentWindow();
 
 // With a window: that window's record (null before the window thread attached it). With null:
-// the current window's record; with no current window the program shows the error box and
-// ends with status 0.
+// the current window's record, held for the calling thread until it looks up another window or
+// ends; with no current window the program shows the error box and ends with status 1.
 WindowData* BGI__GetWindowDataPtr(HWND hwnd = nullptr);
+// The error box for a call that needs the current window and finds none; ends with status 1.
+[[noreturn]] void BGI__ReportNoCurrentWindow();
+// The record this thread looked up last (what BGI__ReleaseKorvexDC lets go of), or null.
+WindowData* BGI__PinnedWindowData();
+// Whether closegraph has begun to close the record's window.
+bool BGI__IsClosing(const WindowData& data);
+
+// Opening: a slot for a new record, held by the table and the window thread; the thread lets go
+// with BGI__ReleaseWindowSlot as it ends. BGI__AddWindow gives the slot its number and makes it
+// current; a window that never opened has its slot discarded instead.
+WindowSlot* BGI__NewWindowSlot(WindowData* data);
+void BGI__ReleaseWindowSlot(WindowSlot* slot);
+void BGI__DiscardWindowSlot(WindowSlot* slot);
+int BGI__AddWindow(WindowSlot* slot);
+// Closing: marks the window closing (no new holders, no longer current) and returns its record,
+// or null when it is not open or another thread is closing it; BGI__FinishClosing lets go of the
+// table's hold and the calling thread's pins.
+WindowData* BGI__BeginClosing(int number);
+void BGI__FinishClosing(WindowData* data);
 
 // Takes the window's drawing lock, waiting at most kDrawLockWaitMs, and returns the active
-// page's device context; null when the lock was not had in time (then nothing is held and the
-// caller must not draw).
+// page's device context; null when the lock was not had in time or the window is being
+// destroyed (then nothing is held and the caller must not draw).
 HDC BGI__GetKorvexDC(HWND hwnd = nullptr);
+// With null: lets go of the lock of the window this thread looked up last.
 void BGI__ReleaseKorvexDC(HWND hwnd = nullptr);
+// BGI__GetKorvexDC for a record already looked up.
+HDC BGI__LockActivePage(WindowData& data);
 
 // Asks for a repaint of a rectangle in the active page's logical coordinates (right and bottom
 // exclusive), converted in place to device coordinates; null asks for the whole window.
@@ -132,9 +162,9 @@ void RefreshWindow(RECT* rect);
 // lives. When the lock could not be had in time, `dc` is null and the call draws nothing.
 class ActivePage {
 public:
-    ActivePage() : data(BGI__GetWindowDataPtr()), dc(BGI__GetKorvexDC()) {}
+    ActivePage() : data(BGI__GetWindowDataPtr()), dc(BGI__LockActivePage(*data)) {}
     ~ActivePage() {
-        if (dc) BGI__ReleaseKorvexDC();
+        if (dc) platform::ReleaseMutex(data->drawMutex);
     }
     ActivePage(const ActivePage&) = delete;
     ActivePage& operator=(const ActivePage&) = delete;
@@ -144,7 +174,7 @@ public:
     const HDC dc;
 };
 
-// The window thread and its window procedure.
+// The window thread (given the record, which it holds until it ends) and its window procedure.
 platform::DWORD BGI__ThreadInitWindow(void* data);
 platform::LRESULT WndProc(HWND window, platform::UINT message, platform::WPARAM wParam,
                           platform::LPARAM lParam);
