@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "private_x_server.h"
 #include "program.h"
 #include "x11probe.h"
 
@@ -83,62 +84,6 @@ int unusedDisplayNumber() {
             return number;
     }
 }
-
-// A private X server for one test, started on a display number of its own choosing (waiting
-// until it serves), or on the number given (returning at once, while it starts).
-class PrivateXServer {
-public:
-    PrivateXServer() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        start({"-displayfd", std::to_string(fds[1])});
-        close(fds[1]);
-        std::string number;
-        char c;
-        pollfd p{fds[0], POLLIN, 0};
-        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) display_ = ":" + number;
-    }
-    explicit PrivateXServer(int number) : display_(":" + std::to_string(number)) {
-        start({display_});
-    }
-    ~PrivateXServer() { kill(SIGTERM); }
-
-    const std::string& display() const { return display_; }
-    // Ends the server; with SIGKILL it cannot remove its socket and lock file, so they are
-    // removed for it.
-    void kill(int signal = SIGKILL) {
-        if (pid_ <= 0) return;
-        ::kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-        if (signal == SIGKILL && !display_.empty()) {
-            unlink(("/tmp/.X11-unix/X" + display_.substr(1)).c_str());
-            unlink(("/tmp/.X" + display_.substr(1) + "-lock").c_str());
-        }
-    }
-
-private:
-    void start(const std::vector<std::string>& where) {
-        pid_ = fork();
-        if (pid_ != 0) return;
-        const int devnull = open("/dev/null", O_WRONLY);
-        dup2(devnull, STDERR_FILENO);
-        std::vector<std::string> arguments{"Xvfb"};
-        arguments.insert(arguments.end(), where.begin(), where.end());
-        for (const char* argument : {"-screen", "0", "640x480x24", "-nolisten", "tcp"})
-            arguments.push_back(argument);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        execvp("Xvfb", argv.data());
-        _exit(127);
-    }
-
-    pid_t pid_ = -1;
-    std::string display_;
-};
 
 constexpr const char* kNoWindow =
     "Drawing operation was attempted when there was no current window.";
