@@ -7,7 +7,7 @@
 // reads a live record; the record is freed by whoever lets go last. What stays of a closed
 // window is its slot: a few bytes per window number, which are never reused.
 #include <array>
-#include <memory>
+#include <utility>
 
 #include "windowdata.h"
 
@@ -98,8 +98,13 @@ void dropPins(const WindowSlot* slot) {
     ExitProcess(1);
 }
 
-// The lookup when the current window is not this thread's newest pin.
+// The lookup when the current window is not this thread's newest pin. A program that draws into
+// two windows in turn finds the other one pinned already.
 WindowData* pinCurrent(int number) {
+    if (number == pins[1].number && isOpen(pins[1].slot)) {
+        std::swap(pins[0], pins[1]);
+        return pins[0].slot->record;
+    }
     WindowSlot* slot = slotOf(number);
     if (!slot || !hold(slot)) noCurrentWindow();
     static thread_local PinsRelease release;

@@ -82,7 +82,8 @@ TEST(WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
 // A window thread that cannot be started fails initwindow with the system's reason, at once. The
 // child limits its address space and starts idle threads until no other fits.
 TEST(WindowLifetime, AWindowWithoutAThreadFailsWithTheSystemsReason) {
-    if (kSanitized) GTEST_SKIP() << "the sanitizers reserve address space, so RLIMIT_AS cannot work";
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve address space, so RLIMIT_AS cannot work";
     const ChildResult child = runInChild([] {
         long pages = 0;
         if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
