@@ -59,14 +59,20 @@ TEST(WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
     openDrawAndClose(picture);
     ASSERT_TRUE(eventually([&] { return countProcess().threads == threadsBefore; }));
     const ProcessCounts first = countProcess();
+    // What one window holds, so that the counts are seen to count it.
+    ASSERT_GE(initwindow(320, 240, "Korvex soak"), 0);
+    const ProcessCounts open = countProcess();
+    closegraph();
+    EXPECT_GT(open.threads, first.threads);
 
     for (int window = 0; window < kWindows && !HasFatalFailure(); ++window)
         openDrawAndClose(picture);
     // A window thread has signalled its end a moment before the system lets it go.
     eventually([&] { return countProcess().threads == first.threads; });
     const ProcessCounts last = countProcess();
-    std::printf("after the first window: %s\nafter %d more:         %s\n", first.describe().c_str(),
-                kWindows, last.describe().c_str());
+    std::printf("after the first window: %s\nwith one open:          %s\nafter %d more:         %s\n",
+                first.describe().c_str(), open.describe().c_str(), kWindows,
+                last.describe().c_str());
     std::filesystem::remove(picture);
 
     EXPECT_EQ(last.descriptors, first.descriptors);

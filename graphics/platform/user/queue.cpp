@@ -225,7 +225,10 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    window->queue->post(MSG{window, message, wParam, lParam, nowMilliseconds(), {0, 0}, 0});
+    // The message may end the owner thread, which frees its queue: the post finishes on a
+    // reference of its own.
+    const std::shared_ptr<MessageQueue> queue = window->queue;
+    queue->post(MSG{window, message, wParam, lParam, nowMilliseconds(), {0, 0}, 0});
     return TRUE;
 }
 
@@ -235,12 +238,15 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (window->queue == threadQueue) return window->proc(window, message, wParam, lParam);
+    // The message may end the owner thread (closegraph's WM_DESTROY does), which frees its queue
+    // and window: the send finishes on a reference of its own.
+    const std::shared_ptr<MessageQueue> queue = window->queue;
     SentMessage sent;
     sent.window = window;
     sent.message = message;
     sent.wParam = wParam;
     sent.lParam = lParam;
-    if (!window->queue->send(sent)) {
+    if (!queue->send(sent)) {
         SetLastError(ERROR_WINDOW_THREAD_GONE);
         return 0;
     }
