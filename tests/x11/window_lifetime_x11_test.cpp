@@ -109,7 +109,8 @@ TEST(X11WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
 // connection has closed; the test closes it as a user would.
 TEST(X11WindowLifetime, AWindowWithoutDescriptorsFailsWithTheSystemsReason) {
     if (kSanitized)
-        GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own to check and report";
+        GTEST_SKIP()
+            << "the sanitizers' runtimes need descriptors of their own to check and report";
     initwindow(40, 30, "Korvex before the limit");  // the connection kept for the process is open
     closegraph();
     const struct {
