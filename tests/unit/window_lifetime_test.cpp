@@ -47,7 +47,7 @@ void openDrawAndClose(const std::string& picture) {
 
 }  // namespace
 
-// Descriptors, threads and memory return to what they were once the first window had closed;
+// Descriptors, threads and memory return to what they were once a window had closed;
 // what stays is a few bytes per window number. Resident memory may grow by at most kMemoryBound
 // over the whole run; each window that kept its pages or screen would add some 1.5 MB.
 TEST(WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
@@ -55,24 +55,24 @@ TEST(WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
     constexpr long kMemoryBoundKb = 4096;
     const std::string picture =
         (std::filesystem::temp_directory_path() / "korvex_soak_unit.bmp").string();
-    const int threadsBefore = countProcess().threads;
     openDrawAndClose(picture);
-    ASSERT_TRUE(eventually([&] { return countProcess().threads == threadsBefore; }));
-    const ProcessCounts first = countProcess();
-    // What one window holds, so that the counts are seen to count it.
+    // What one window holds, so that the counts are seen to count it. A sanitizer's runtime may
+    // start a thread of its own with the first window, so the counts are taken from here on.
     ASSERT_GE(initwindow(320, 240, "Korvex soak"), 0);
     const ProcessCounts open = countProcess();
     closegraph();
-    EXPECT_GT(open.threads, first.threads);
+    // A window thread has signalled its end a moment before the system lets it go.
+    ASSERT_TRUE(eventually([&] { return countProcess().threads < open.threads; }));
+    const ProcessCounts first = countProcess();
 
     for (int window = 0; window < kWindows && !HasFatalFailure(); ++window)
         openDrawAndClose(picture);
     // A window thread has signalled its end a moment before the system lets it go.
     eventually([&] { return countProcess().threads == first.threads; });
     const ProcessCounts last = countProcess();
-    std::printf("after the first window: %s\nwith one open:          %s\nafter %d more:         %s\n",
-                first.describe().c_str(), open.describe().c_str(), kWindows,
-                last.describe().c_str());
+    std::printf(
+        "with one window open:   %s\nonce it had closed:     %s\nafter %d more windows: %s\n",
+        open.describe().c_str(), first.describe().c_str(), kWindows, last.describe().c_str());
     std::filesystem::remove(picture);
 
     EXPECT_EQ(last.descriptors, first.descriptors);

@@ -61,7 +61,7 @@ void openDrawAndClose(X11Probe& probe, const std::string& picture, bool box) {
 }  // namespace
 
 // Descriptors, threads, X connections (the process's sockets) and shared-memory segments return
-// to what they were once the first window had closed, which includes the one connection the
+// to what they were once a window had closed, which includes the one connection the
 // library keeps for the process's life. Resident memory may grow by at most kMemoryBound over
 // the whole run; each window that kept its pages would add some 1.5 MB.
 TEST(X11WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
@@ -71,15 +71,15 @@ TEST(X11WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
     X11Probe probe;
     const std::string picture =
         (std::filesystem::temp_directory_path() / "korvex_soak_x11.bmp").string();
-    const int threadsBefore = countProcess().threads;
     openDrawAndClose(probe, picture, true);
-    ASSERT_TRUE(eventually([&] { return countProcess().threads == threadsBefore; }));
-    const ProcessCounts first = countProcess();
-    // What one window holds, so that the counts are seen to count it.
+    // What one window holds, so that the counts are seen to count it. A sanitizer's runtime may
+    // start a thread of its own with the first window, so the counts are taken from here on.
     ASSERT_GE(initwindow(320, 240, "Korvex soak"), 0);
     const ProcessCounts open = countProcess();
     closegraph();
-    EXPECT_GT(open.threads, first.threads);
+    // A window thread has signalled its end a moment before the system lets it go.
+    ASSERT_TRUE(eventually([&] { return countProcess().threads < open.threads; }));
+    const ProcessCounts first = countProcess();
     EXPECT_GT(open.sockets, first.sockets);
 
     for (int window = 0; window < kWindows && !HasFatalFailure(); ++window)
@@ -87,9 +87,9 @@ TEST(X11WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
     // A window thread has signalled its end a moment before the system lets it go.
     eventually([&] { return countProcess().threads == first.threads; });
     const ProcessCounts last = countProcess();
-    std::printf("after the first window: %s\nwith one open:          %s\nafter %d more:         %s\n",
-                first.describe().c_str(), open.describe().c_str(), kWindows,
-                last.describe().c_str());
+    std::printf(
+        "with one window open:   %s\nonce it had closed:     %s\nafter %d more windows: %s\n",
+        open.describe().c_str(), first.describe().c_str(), kWindows, last.describe().c_str());
     std::filesystem::remove(picture);
 
     EXPECT_EQ(last.descriptors, first.descriptors);
