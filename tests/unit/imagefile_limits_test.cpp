@@ -172,7 +172,10 @@ ChildResult readInChild(const std::string& path, bool drawsNothing) {
                                getpixel(199, 149) == WHITE;
             std::fprintf(stderr, "cpu %.1f ms, wall %.1f ms, peak %ld KiB (%ld before), %s\n", cpu,
                          wall, peak, residentBefore, white ? "nothing drawn" : "drawn");
-            const bool cheap = cpu < kMostMilliseconds && wall < 1000 && peak < kMostPeakKib;
+            // The child shares the test process's pages, so the peak is measured from the pages
+            // resident when the call starts.
+            const bool cheap =
+                cpu < kMostMilliseconds && wall < 1000 && peak - residentBefore < kMostPeakKib;
             std::_Exit(cheap && (white || !drawsNothing) ? 0 : 1);
         },
         20);
@@ -228,32 +231,43 @@ TEST_F(ImageFileLimits, FilesThatAreNoPictureOrNoRegularFileDrawNothingAtOnce) {
     }
 }
 
+// Saves the whole of a 1600 × 1200 window into `files` with `roomMib` MiB of address space to
+// spare, then reports graphresult, whether drawing still works and whether a file was written,
+// on its error output. It runs in a process of its own, whose exit leaves `files` removed.
+[[noreturn]] void saveWithLittleRoom(const TempDirectory& files, long roomMib) {
+    const std::string path = files / "capture.bmp";
+    initwindow(1600, 1200, "limits");
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    const rlim_t used = rlim_t(statusKib("VmSize:")) * 1024;
+    const rlimit tight{used + (rlim_t(roomMib) << 20), RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &tight);
+    writeimagefile(path.c_str(), 0, 0, 1599, 1199);
+    const int result = graphresult();
+    setrlimit(RLIMIT_AS, &unlimited);
+    putpixel(5, 5, YELLOW);
+    const bool written = std::filesystem::exists(path);
+    std::filesystem::remove_all(files.path());
+    std::fprintf(stderr, "graphresult %d, drawing %s, %s\n", result,
+                 getpixel(5, 5) == YELLOW ? "goes on" : "failed",
+                 written ? "a file written" : "nothing written");
+    std::_Exit(0);
+}
+
 // With no memory for the capture (the page copy, or the bitmap block made from it), nothing is
-// written, graphresult says grIOerror, and the program goes on drawing.
+// written, graphresult says grIOerror, and the program goes on drawing. Each save runs in a
+// fresh process (gtest's threadsafe death-test style runs the test again in a new one), whose
+// heap holds no free memory the capture could reuse.
 TEST_F(ImageFileLimits, WritingWithoutMemoryForTheCaptureReportsAnIoError) {
     if (kSanitized)
         GTEST_SKIP() << "RLIMIT_AS cannot be used under the sanitizers, which reserve huge address "
                         "space";
-    // The page copy of 1600 × 1200 takes 7.3 MiB and the 24-bit block 5.5 MiB: room for neither,
-    // then room for the copy alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The page copy takes 7.3 MiB and the 24-bit block 5.5 MiB: room for neither, then room for
+    // the copy alone.
     for (const long roomMib : {2L, 9L}) {
         SCOPED_TRACE(roomMib);
-        const std::string path = files / ("capture" + std::to_string(roomMib) + ".bmp");
-        const ChildResult child = runInChild([&] {
-            initwindow(1600, 1200, "limits");
-            const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
-            const rlim_t used = rlim_t(statusKib("VmSize:")) * 1024;
-            const rlimit tight{used + (rlim_t(roomMib) << 20), RLIM_INFINITY};
-            setrlimit(RLIMIT_AS, &tight);
-            writeimagefile(path.c_str(), 0, 0, 1599, 1199);
-            const int result = graphresult();
-            setrlimit(RLIMIT_AS, &unlimited);
-            putpixel(5, 5, YELLOW);
-            std::fprintf(stderr, "graphresult %d\n", result);
-            std::_Exit(result == grIOerror && getpixel(5, 5) == YELLOW ? 0 : 1);
-        });
-        EXPECT_TRUE(child.exited && child.status == 0) << child.errorOutput;
-        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EXIT(saveWithLittleRoom(files, roomMib), ::testing::ExitedWithCode(0),
+                    "graphresult -12, drawing goes on, nothing written");
     }
 }
 
