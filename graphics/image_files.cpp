@@ -4,8 +4,9 @@
 //
 // Relies on the drawing lock and frame of windowdata.h, on BitmapToDIB and SaveDIB for the
 // capture, and on the platform's picture loader for decoding. Guarantees: the dialog runs
-// before the lock is taken, capture and file writing happen under it, and a file that cannot be
-// read or decoded draws nothing and shows no message.
+// before the lock is taken, capture and file writing happen under it, a file that cannot be
+// read or decoded draws nothing and shows no message, only regular files are read (never
+// waiting on a FIFO or a device), and no std::bad_alloc leaves either call.
 #include <linux/limits.h>
 
 #include <algorithm>
