@@ -4,14 +4,17 @@
 //
 // Relies on the drawing lock and frame of windowdata.h, on BitmapToDIB and SaveDIB for the
 // capture, and on the platform's picture loader for decoding. Guarantees: the dialog runs
-// before the lock is taken, capture and file writing happen under it, and a file that cannot be
-// read or decoded draws nothing and shows no message.
+// before the lock is taken, capture and file writing happen under it, a file that cannot be
+// read or decoded draws nothing and shows no message, only regular files are read (never
+// waiting on a FIFO or a device), and no std::bad_alloc leaves either call.
 #include <linux/limits.h>
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
 #include "capture.h"
@@ -56,30 +59,32 @@ std::string withBitmapExtension(std::string name) {
     return name;
 }
 
-// The image file as a picture object, or null when it cannot be read whole or decoded.
-IPicture* readipicture(const char* fileName) {
-    HANDLE file =
-        CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
+// A regular file's bytes as a picture object, or null when they are no picture or cannot be
+// read whole or decoded. Its size and first bytes tell whether the file may be a picture before
+// any memory the size of the file is taken; the file is then read once, into the block the
+// loader decodes in place.
+IPicture* loadPicture(HANDLE file) {
     const DWORD size = GetFileSize(file, nullptr);
     // An empty file holds no picture; it is not a lack of memory.
-    if (size == INVALID_FILE_SIZE || size == 0) {
-        CloseHandle(file);
+    if (size == INVALID_FILE_SIZE || size == 0 || size > picture::largestFile()) return nullptr;
+    BYTE first[picture::kSignatureBytes];
+    DWORD arrived = 0;
+    if (!ReadFile(file, first, std::min<DWORD>(size, sizeof first), &arrived, nullptr) ||
+        !picture::opensLikePicture({first, arrived}))
         return nullptr;
-    }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) {
-        CloseHandle(file);
         showerrorbox("Insufficient memory to read image");
         return nullptr;
     }
-    DWORD arrived = 0;
     bool whole = false;
-    if (void* bytes = GlobalLock(block)) {
-        whole = ReadFile(file, bytes, size, &arrived, nullptr) && arrived == size;
+    if (auto* bytes = static_cast<BYTE*>(GlobalLock(block))) {
+        std::memcpy(bytes, first, arrived);
+        DWORD rest = 0;
+        whole = ReadFile(file, bytes + arrived, size - arrived, &rest, nullptr) &&
+                arrived + rest == size;
         GlobalUnlock(block);
     }
-    CloseHandle(file);
     IStream* stream = nullptr;
     if (!whole || FAILED(CreateStreamOnHGlobal(block, TRUE, &stream)) || !stream) {
         GlobalFree(block);
@@ -93,10 +98,38 @@ IPicture* readipicture(const char* fileName) {
     return picture;
 }
 
-}  // namespace
+// The image file as a picture object, or null. Only a regular file is read: a FIFO or a device
+// could keep the caller waiting, or never end.
+IPicture* readipicture(const char* fileName) {
+    HANDLE file =
+        CreateFileA(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    IPicture* picture = GetFileType(file) == FILE_TYPE_DISK ? loadPicture(file) : nullptr;
+    CloseHandle(file);
+    return picture;
+}
 
-void writeimagefile(const char* filename, int left, int top, int right, int bottom, bool active,
-                    HWND hwnd) {
+struct ReleasePicture {
+    void operator()(IPicture* picture) const { picture->Release(); }
+};
+
+// Captures the rectangle and saves it; false when either failed, for want of memory included.
+// The caller holds the drawing lock.
+bool saveRectangle(HDC page, const CaptureRegion& region, const char* filename) {
+    HDIB dib = nullptr;
+    bool saved = false;
+    try {
+        const PageCopy copy(page, region);
+        if (copy) dib = BitmapToDIB(copy.bitmap(), nullptr);
+        saved = dib && SaveDIB(dib, filename) == kSaveDibWritten;
+    } catch (const std::bad_alloc&) {
+    }
+    if (dib) DestroyDIB(dib);
+    return saved;
+}
+
+void writeImage(const char* filename, int left, int top, int right, int bottom, bool active,
+                HWND hwnd) {
     std::string chosen;
     if (!filename) {
         chosen = askForName(true);
@@ -110,29 +143,22 @@ void writeimagefile(const char* filename, int left, int top, int right, int bott
     // captured and graphresult reports the failure.
     if (!BGI__GetKorvexDC(hwnd)) return;
     const HDC page = data->pageDC[active ? data->drawPage : data->visiblePage];
-    HDIB dib = nullptr;
-    {
-        const PageCopy copy(page,
-                            clampToWindow({left, top, right, bottom}, data->width, data->height));
-        if (copy) {
-            dib = BitmapToDIB(copy.bitmap(), nullptr);
-            // A save that failed (a full disk, say) has left any old file as it was; graphresult
-            // tells the program, which has no other way to know.
-            if (SaveDIB(dib, filename) != kSaveDibWritten) data->errorCode = grIOerror;
-        }
-        BGI__ReleaseKorvexDC(hwnd);
-    }
-    if (dib) DestroyDIB(dib);
+    // A save that failed (a full disk, say, or no memory for the capture) has left any old file
+    // as it was; graphresult tells the program, which has no other way to know.
+    if (!saveRectangle(page, clampToWindow({left, top, right, bottom}, data->width, data->height),
+                       filename))
+        data->errorCode = grIOerror;
+    BGI__ReleaseKorvexDC(hwnd);
 }
 
-void readimagefile(const char* filename, int left, int top, int right, int bottom) {
+void readImage(const char* filename, int left, int top, int right, int bottom) {
     std::string chosen;
     if (!filename) {
         chosen = askForName(false);
         if (chosen.empty()) return;
         filename = chosen.c_str();
     }
-    IPicture* picture = readipicture(filename);
+    const std::unique_ptr<IPicture, ReleasePicture> picture(readipicture(filename));
     if (!picture) return;
     bool drawn = false;
     {
@@ -153,7 +179,25 @@ void readimagefile(const char* filename, int left, int top, int right, int botto
             drawn = true;
         }
     }
-    picture->Release();
     // Like every drawing call, one that could not have the lock asks for no repaint.
     if (drawn) RefreshWindow(nullptr);
+}
+
+}  // namespace
+
+// Neither call lets a lack of memory escape as an exception: the save reports it through
+// graphresult, the read draws nothing.
+void writeimagefile(const char* filename, int left, int top, int right, int bottom, bool active,
+                    HWND hwnd) {
+    try {
+        writeImage(filename, left, top, right, bottom, active, hwnd);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void readimagefile(const char* filename, int left, int top, int right, int bottom) {
+    try {
+        readImage(filename, left, top, right, bottom);
+    } catch (const std::bad_alloc&) {
+    }
 }

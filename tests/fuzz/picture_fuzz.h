@@ -2,8 +2,10 @@
 // readimagefile hands a file to it (a movable block, a stream over it, OleLoadPicture), and a
 // picture that comes out is rendered into a small page upright, mirrored and shifted past the
 // page's edges. An input that does not open with the format's signature gets it put in front,
-// so the fuzzer spends its time inside that one decoder. Pictures are limited to 4 million
-// pixels here, so that no single input takes long; the size arithmetic is the same.
+// so the fuzzer spends its time inside that one decoder. Every PNG in the bytes (a PNG file, or
+// an icon's PNG frame) has its chunk lengths and CRCs repaired first, or nearly every mutation
+// would stop at libpng's checksum test. Pictures are limited to 4 million pixels here, so that
+// no single input takes long; the size arithmetic is the same.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "../support/png_chunks.h"
 #include "platform/gdi/objects.h"
 #include "platform/picture/picture.h"
 
@@ -27,6 +30,7 @@ inline void fuzzPicture(const std::uint8_t* data, std::size_t size,
     if (size < signature.size() || std::memcmp(data, signature.begin(), signature.size()) != 0)
         bytes.assign(signature.begin(), signature.end());
     bytes.insert(bytes.end(), data, data + size);
+    repairPngChunks(bytes);
 
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
     if (!block) return;

@@ -161,7 +161,8 @@ inline void writePng(const std::string& path, const Picture& picture) {
     writeBytes(path, pngBytes(picture));
 }
 
-inline void writeJpeg(const std::string& path, const Picture& picture) {
+// A baseline JPEG, or a progressive one.
+inline void writeJpegOf(const std::string& path, const Picture& picture, bool progressive) {
     jpeg_compress_struct compress{};
     jpeg_error_mgr errors{};
     compress.err = jpeg_std_error(&errors);
@@ -174,6 +175,7 @@ inline void writeJpeg(const std::string& path, const Picture& picture) {
     compress.in_color_space = JCS_RGB;
     jpeg_set_defaults(&compress);
     jpeg_set_quality(&compress, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&compress);
     jpeg_start_compress(&compress, TRUE);
     std::vector<JSAMPLE> row(std::size_t(picture.width) * 3);
     for (int y = 0; y < picture.height; ++y) {
@@ -188,6 +190,10 @@ inline void writeJpeg(const std::string& path, const Picture& picture) {
     jpeg_finish_compress(&compress);
     jpeg_destroy_compress(&compress);
     std::fclose(file);
+}
+
+inline void writeJpeg(const std::string& path, const Picture& picture) {
+    writeJpegOf(path, picture, false);
 }
 
 // A GIF of at most 256 distinct colours.

@@ -71,9 +71,11 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD, void*, DWORD dispositi
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    // Read-only opens do not wait for a FIFO's writer; reads then block as usual.
+    const bool readOnly = (flags & O_ACCMODE) == O_RDONLY;
     int fd;
     do {
-        fd = ::open(name, flags, 0666);
+        fd = ::open(name, readOnly ? flags | O_NONBLOCK : flags, 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         failWithErrno();
@@ -86,6 +88,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD, void*, DWORD dispositi
         ::close(fd);
         return INVALID_HANDLE_VALUE;
     }
+    if (readOnly) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (flagsAndAttributes & FILE_FLAG_SEQUENTIAL_SCAN)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     return new File(fd);
@@ -130,6 +133,16 @@ BOOL WriteFile(HANDLE h, const void* buffer, DWORD count, DWORD* done, void* ove
         if (done) *done = total;
     }
     return TRUE;
+}
+
+DWORD GetFileType(HANDLE h) {
+    File* file = asFile(h);
+    struct stat info;
+    if (!file || ::fstat(file->fd, &info) != 0) return FILE_TYPE_UNKNOWN;
+    if (S_ISREG(info.st_mode)) return FILE_TYPE_DISK;
+    if (S_ISCHR(info.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) return FILE_TYPE_PIPE;
+    return FILE_TYPE_UNKNOWN;
 }
 
 DWORD GetFileSize(HANDLE h, DWORD* sizeHigh) {

@@ -63,7 +63,8 @@ void* LocalFree(void* block);
 // Files. A file handle is a kernel object like the others: CloseHandle closes it. Sharing modes
 // are accepted and ignored (Linux has no mandatory sharing); the attribute flags are ignored
 // apart from FILE_FLAG_SEQUENTIAL_SCAN, which becomes a read-ahead hint. Directories never open
-// as files. Failures set the last error to the errno value behind them.
+// as files; opening for reading never waits (a FIFO without a writer opens at once). Failures
+// set the last error to the errno value behind them.
 namespace platform {
 
 inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t(0));
@@ -99,6 +100,11 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* done, void* 
 // Without a high part, a size that does not fit in 32 bits fails with INVALID_FILE_SIZE rather
 // than handing back its low half.
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+constexpr DWORD FILE_TYPE_UNKNOWN = 0;
+constexpr DWORD FILE_TYPE_DISK = 1;  // a regular file
+constexpr DWORD FILE_TYPE_CHAR = 2;  // a character device
+constexpr DWORD FILE_TYPE_PIPE = 3;  // a FIFO or a socket
+DWORD GetFileType(HANDLE file);
 // Waits until the file's data is on disk.
 BOOL FlushFileBuffers(HANDLE file);
 BOOL DeleteFileA(const char* name);

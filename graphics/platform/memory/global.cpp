@@ -54,6 +54,14 @@ GlobalBlock* liveBlock(HGLOBAL handle) {
 
 // Makes the block `bytes` long, moving it only when `mayMove`; new bytes are zero.
 bool resize(GlobalBlock& block, SIZE_T bytes, bool mayMove) {
+    if (!block.data && bytes > 0) {
+        // A new block: calloc's fresh pages are zero untouched, so a block that a file is then
+        // read into costs its size once, not twice.
+        block.data = static_cast<std::byte*>(std::calloc(bytes, 1));
+        if (!block.data) return false;
+        block.room = block.size = bytes;
+        return true;
+    }
     if (bytes > block.room) {
         if (!mayMove) return false;
         void* grown = std::realloc(block.data, bytes);
@@ -137,6 +145,17 @@ GlobalBlock* retainBlock(HGLOBAL handle) {
 
 void releaseBlock(GlobalBlock* block) {
     block->release();
+}
+
+std::span<const std::byte> pinBlock(GlobalBlock& block) {
+    std::lock_guard guard(registry().lock);
+    ++block.locks;
+    return {block.data, block.size};
+}
+
+void unpinBlock(GlobalBlock& block) {
+    std::lock_guard guard(registry().lock);
+    --block.locks;
 }
 
 SIZE_T readBlock(GlobalBlock& block, SIZE_T offset, void* out, SIZE_T count) {

@@ -1,6 +1,7 @@
 // Streams over movable memory blocks: sequential reads from a position that only moves forward.
 #include "stream.h"
 
+#include <algorithm>
 #include <new>
 
 #include "block.h"
@@ -44,6 +45,18 @@ HRESULT IStream::Read(void* buffer, ULONG count, ULONG* read) {
     position_ += n;
     if (read) *read = ULONG(n);
     return n == count ? S_OK : S_FALSE;
+}
+
+StreamBytes::StreamBytes(IStream& stream, SIZE_T count) : block_(stream.block_) {
+    const std::span<const std::byte> all = pinBlock(*block_);
+    const SIZE_T at = std::min(stream.position_, all.size());
+    const SIZE_T n = count > 0 ? std::min(count, all.size() - at) : all.size() - at;
+    bytes_ = {reinterpret_cast<const BYTE*>(all.data()) + at, n};
+    stream.position_ = at + n;
+}
+
+StreamBytes::~StreamBytes() {
+    unpinBlock(*block_);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "memory.h"
 
@@ -40,6 +41,7 @@ public:
 
 private:
     friend HRESULT CreateStreamOnHGlobal(HGLOBAL, BOOL, IStream**);
+    friend class StreamBytes;
     IStream(HGLOBAL handle, GlobalBlock* block, bool deleteOnRelease)
         : handle_(handle), block_(block), deleteOnRelease_(deleteOnRelease) {}
     ~IStream();
@@ -51,6 +53,22 @@ private:
     bool deleteOnRelease_;
     SIZE_T position_ = 0;
     std::atomic<ULONG> references_{1};
+};
+
+// The stream's next `count` bytes (all that are left when count is 0) seen in place, for a
+// reader that would otherwise copy them whole; the stream's position moves past them. The block
+// cannot move or grow while this lives, and the stream must outlive it.
+class StreamBytes {
+public:
+    StreamBytes(IStream& stream, SIZE_T count);
+    ~StreamBytes();
+    StreamBytes(const StreamBytes&) = delete;
+    StreamBytes& operator=(const StreamBytes&) = delete;
+    std::span<const BYTE> bytes() const { return bytes_; }
+
+private:
+    GlobalBlock* block_;
+    std::span<const BYTE> bytes_;
 };
 
 // A stream over the whole of an existing block, positioned at its start, with one reference.

@@ -17,11 +17,13 @@ std::unique_ptr<Bitmap> decodePng(std::span<const BYTE> file);
 std::unique_ptr<Bitmap> decodeIco(std::span<const BYTE> file);
 
 // A black picture of that size, or null when it is empty, over the pixel limit or cannot be
-// allocated.
+// allocated. Its pages are fresh and untouched: only the rows a decoder writes cost memory, so
+// a decoder writes only what its data reaches.
 std::unique_ptr<Bitmap> newPicture(std::int64_t width, std::int64_t height);
 
-// Pixels carrying their opacity in the top byte become opaque ones composited on black.
-void compositeOnBlack(Bitmap& pixels);
+// Pixels of rows [top, bottom) carrying their opacity in the top byte become opaque ones
+// composited on black.
+void compositeOnBlack(Bitmap& pixels, int top, int bottom);
 
 constexpr BYTE kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 

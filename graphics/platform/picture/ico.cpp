@@ -32,16 +32,17 @@ struct Entry {
     std::size_t size;
 };
 
-// Gives every pixel its opacity: its own where the frame carries it, else from the mask
-// (opaque where the mask is missing).
-void applyMask(Bitmap& picture, std::span<const BYTE> mask) {
+// Gives every pixel of the bottom `rows` rows its opacity: its own where the frame carries it,
+// else from the mask (opaque where the mask is missing).
+void applyMask(Bitmap& picture, int rows, std::span<const BYTE> mask) {
+    const int top = picture.height() - rows;
     bool ownOpacity = false;
-    for (int y = 0; y < picture.height() && !ownOpacity; ++y)
+    for (int y = top; y < picture.height() && !ownOpacity; ++y)
         for (int x = 0; x < picture.width() && !ownOpacity; ++x)
             ownOpacity = picture.row(y)[x] >> 24;
     if (ownOpacity) return;
     const std::size_t stride = (std::size_t(picture.width()) + 31) / 32 * 4;
-    for (int y = 0; y < picture.height(); ++y) {
+    for (int y = 0; y < rows; ++y) {
         std::uint32_t* row = picture.row(picture.height() - 1 - y);  // the mask runs bottom-up
         const std::size_t start = std::size_t(y) * stride;
         for (int x = 0; x < picture.width(); ++x) {
@@ -52,6 +53,9 @@ void applyMask(Bitmap& picture, std::span<const BYTE> mask) {
     }
 }
 
+// Rows the colour bits do not reach stay zero, which is what masking and compositing would make
+// of them, so only the rows the bits reach (the bottom ones: the rows run bottom-up) are
+// finished.
 std::unique_ptr<Bitmap> decodeDibFrame(std::span<const BYTE> frame) {
     std::optional<dib::Layout> layout = dib::readLayout(frame);
     if (!layout || layout->compression != BI_RGB || layout->topDown || layout->rows < 2)
@@ -66,8 +70,10 @@ std::unique_ptr<Bitmap> decodeDibFrame(std::span<const BYTE> frame) {
     const std::span<const BYTE> mask = layout->imageBytes < bits.size()
                                            ? bits.subspan(std::size_t(layout->imageBytes))
                                            : std::span<const BYTE>();
-    applyMask(*picture, mask);
-    compositeOnBlack(*picture);
+    const int reached = int(
+        std::min<std::uint64_t>(layout->rows, (bits.size() + layout->stride - 1) / layout->stride));
+    applyMask(*picture, reached, mask);
+    compositeOnBlack(*picture, picture->height() - reached, picture->height());
     return picture;
 }
 

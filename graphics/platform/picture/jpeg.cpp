@@ -5,6 +5,14 @@
 // stay silent. A file cut short keeps the rows it decoded; so does a fatal error once rows came.
 // A progressive file with more scans than any real one is refused, as is one that would need
 // more than 1 GiB of libjpeg's own memory.
+//
+// What the data can describe bounds the work: a Huffman-coded scan spends at least one bit on
+// each 8×8 block it covers, so a file describes at most 512 pixels per byte (an arithmetic-coded
+// one is allowed 8192), and rows past that are not decoded; the coefficients that a progressive
+// or multi-scan file keeps for the whole picture (128 bytes a block) may take 1024 bytes per
+// byte of file beyond 16 MiB of working memory, and a file that would need more is refused
+// before they are allocated.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -23,6 +31,11 @@ namespace {
 
 constexpr int kMostScans = 1000;
 constexpr long kMostLibraryMemory = 1L << 30;
+constexpr long kWorkingMemory = 16L << 20;
+constexpr long kMemoryPerByte = 1024;
+constexpr std::uint64_t kPixelsPerByte = 512, kArithmeticPixelsPerByte = 8192;
+// Rows decoded beyond the bound: a row group of the largest sampling factors, twice over.
+constexpr JDIMENSION kSpareRows = 64;
 
 struct ErrorTrap {
     jpeg_error_mgr manager;
@@ -69,7 +82,8 @@ void cmykToPixels(const JSAMPLE* cmyk, JDIMENSION width, bool inverted, std::uin
 bool run(Decoding& d, std::span<const BYTE> file) {
     if (setjmp(d.trap.jump)) return d.picture && d.rows > 0;
     jpeg_create_decompress(&d.info);
-    d.info.mem->max_memory_to_use = kMostLibraryMemory;
+    d.info.mem->max_memory_to_use = long(
+        std::min<std::uint64_t>(kMostLibraryMemory, kWorkingMemory + kMemoryPerByte * file.size()));
     d.info.progress = &d.progress;
     jpeg_mem_src(&d.info, file.data(), static_cast<unsigned long>(file.size()));
     jpeg_read_header(&d.info, TRUE);
@@ -81,7 +95,11 @@ bool run(Decoding& d, std::span<const BYTE> file) {
     const JDIMENSION width = d.info.output_width;
     if (width != d.info.image_width || d.info.output_height != d.info.image_height) return false;
     if (cmyk) d.cmykRow.resize(4 * std::size_t(width));
-    while (d.info.output_scanline < d.info.output_height) {
+    const std::uint64_t described =
+        (d.info.arith_code ? kArithmeticPixelsPerByte : kPixelsPerByte) * file.size();
+    const JDIMENSION rows =
+        JDIMENSION(std::min<std::uint64_t>(d.info.output_height, described / width + kSpareRows));
+    while (d.info.output_scanline < rows) {
         std::uint32_t* row = d.picture->row(int(d.info.output_scanline));
         JSAMPROW target = cmyk ? d.cmykRow.data() : reinterpret_cast<JSAMPROW>(row);
         if (jpeg_read_scanlines(&d.info, &target, 1) != 1) break;
@@ -92,6 +110,7 @@ bool run(Decoding& d, std::span<const BYTE> file) {
         }
         ++d.rows;
     }
+    if (d.info.output_scanline < d.info.output_height) return d.rows > 0;  // cut short
     jpeg_finish_decompress(&d.info);
     return true;
 }

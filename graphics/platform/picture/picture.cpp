@@ -1,15 +1,15 @@
-// The picture object and its loader: the stream's bytes are read whole, the format is told by
-// its first bytes, the matching decoder gives the pixels, and Render stretches them into a
+// The picture object and its loader: the stream's bytes are seen in place, the format is told
+// by its first bytes, the matching decoder gives the pixels, and Render stretches them into a
 // device context through StretchBlt, turning the HIMETRIC source rectangle into pixels.
 #include "picture.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <span>
-#include <stdexcept>
-#include <vector>
 
 #include "decoders.h"
+#include "pixel_pages.h"
 
 namespace platform {
 namespace {
@@ -42,39 +42,32 @@ bool startsWith(std::span<const BYTE> bytes, std::span<const BYTE> prefix) {
            std::memcmp(bytes.data(), prefix.data(), prefix.size()) == 0;
 }
 
-std::unique_ptr<Bitmap> decodeAny(std::span<const BYTE> bytes) {
+using Decoder = std::unique_ptr<Bitmap> (*)(std::span<const BYTE>);
+
+// The decoder whose format the bytes open with, or null.
+Decoder decoderFor(std::span<const BYTE> bytes) {
     static constexpr BYTE bmp[] = {'B', 'M'};
     static constexpr BYTE gif[] = {'G', 'I', 'F', '8'};
     static constexpr BYTE jpeg[] = {0xFF, 0xD8};
     static constexpr BYTE icon[] = {0, 0, 1, 0};
     static constexpr BYTE cursor[] = {0, 0, 2, 0};
-    if (startsWith(bytes, bmp)) return picture::decodeBmp(bytes);
-    if (startsWith(bytes, gif)) return picture::decodeGif(bytes);
-    if (startsWith(bytes, jpeg)) return picture::decodeJpeg(bytes);
-    if (startsWith(bytes, picture::kPngSignature)) return picture::decodePng(bytes);
-    if (startsWith(bytes, icon) || startsWith(bytes, cursor)) return picture::decodeIco(bytes);
+    if (startsWith(bytes, bmp)) return picture::decodeBmp;
+    if (startsWith(bytes, gif)) return picture::decodeGif;
+    if (startsWith(bytes, jpeg)) return picture::decodeJpeg;
+    if (startsWith(bytes, picture::kPngSignature)) return picture::decodePng;
+    if (startsWith(bytes, icon) || startsWith(bytes, cursor)) return picture::decodeIco;
     return nullptr;
 }
 
-// The stream's next `size` bytes, or all that are left when size is not positive.
-std::vector<BYTE> readStream(IStream& stream, LONG size) {
-    std::vector<BYTE> bytes;
-    constexpr ULONG kChunk = 1 << 16;
-    for (;;) {
-        const std::size_t wanted =
-            size > 0 ? std::min<std::size_t>(kChunk, std::size_t(size) - bytes.size()) : kChunk;
-        if (wanted == 0) break;
-        const std::size_t at = bytes.size();
-        bytes.resize(at + wanted);
-        ULONG read = 0;
-        stream.Read(bytes.data() + at, ULONG(wanted), &read);
-        bytes.resize(at + read);
-        if (read < wanted) break;
-    }
-    return bytes;
+}  // namespace
+
+std::uint64_t picture::largestFile() {
+    return 9 * pixelLimit.load() + (std::uint64_t(16) << 20);
 }
 
-}  // namespace
+bool picture::opensLikePicture(std::span<const BYTE> firstBytes) {
+    return decoderFor(firstBytes) != nullptr;
+}
 
 std::uint64_t picture::setPixelLimit(std::uint64_t pixels) {
     return pixelLimit.exchange(pixels);
@@ -85,16 +78,11 @@ std::unique_ptr<Bitmap> picture::newPicture(std::int64_t width, std::int64_t hei
     if (width < 1 || height < 1 || himetric(width) > INT32_MAX || himetric(height) > INT32_MAX ||
         std::uint64_t(width) * std::uint64_t(height) > pixelLimit.load())
         return nullptr;
-    try {
-        return std::make_unique<Bitmap>(int(width), int(height), 32);
-    } catch (const std::bad_alloc&) {
-    } catch (const std::length_error&) {
-    }
-    return nullptr;
+    return picture::mapPixels(int(width), int(height));
 }
 
-void picture::compositeOnBlack(Bitmap& pixels) {
-    for (int y = 0; y < pixels.height(); ++y) {
+void picture::compositeOnBlack(Bitmap& pixels, int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
         std::uint32_t* row = pixels.row(y);
         for (int x = 0; x < pixels.width(); ++x) {
             const std::uint32_t p = row[x], alpha = p >> 24;
@@ -106,7 +94,8 @@ void picture::compositeOnBlack(Bitmap& pixels) {
     }
 }
 
-IPicture::IPicture(std::unique_ptr<Bitmap> pixels) : pixels_(std::move(pixels)) {}
+IPicture::IPicture(std::unique_ptr<Bitmap> pixels)
+    : pixels_(std::move(pixels)), touchedRows_(picture::touchedRows(*pixels_)) {}
 IPicture::~IPicture() = default;
 
 ULONG IPicture::AddRef() {
@@ -145,12 +134,36 @@ HRESULT IPicture::Render(HDC dc, LONG x, LONG y, LONG width, LONG height, OLE_XP
 
     HDC memory = CreateCompatibleDC(nullptr);
     if (!memory) return E_OUTOFMEMORY;
-    HGDIOBJ previous = SelectObject(memory, pixels_.get());
-    BOOL drawn = FALSE;
-    if (previous) {
-        drawn = StretchBlt(dc, x, y, width, height, memory, int(left), int(top), int(right - left),
-                           int(bottom - top), SRCCOPY);
+    const auto draw = [&](Bitmap& source, int firstRow) {
+        HGDIOBJ previous = SelectObject(memory, &source);
+        if (!previous) return false;
+        const BOOL drawn =
+            StretchBlt(dc, x, y, width, height, memory, int(left), int(top) - firstRow,
+                       int(right - left), int(bottom - top), SRCCOPY);
         SelectObject(memory, previous);
+        return drawn != FALSE;
+    };
+    bool drawn;
+    if (touchedRows_.size() == 1 && touchedRows_[0] == std::pair(0, h)) {
+        drawn = draw(*pixels_, 0);
+    } else {
+        // Rows the decoder never touched are black and have no memory; reading them would give
+        // them some. The whole picture is drawn from one black row repeated (stride 0), which
+        // blackens exactly the pixels it would cover, then each touched run is drawn over it
+        // from a bitmap of just those rows, with the source moved up by as many rows: the
+        // mapping is the same, and StretchBlt leaves the rows that fall outside the run alone.
+        const std::unique_ptr<std::uint32_t, decltype(&std::free)> black(
+            static_cast<std::uint32_t*>(std::calloc(std::size_t(w), 4)), &std::free);
+        if (!black) {
+            DeleteDC(memory);
+            return E_OUTOFMEMORY;
+        }
+        Bitmap blank(w, h, black.get(), 0);
+        drawn = draw(blank, 0);
+        for (const auto& [first, end] : touchedRows_) {
+            Bitmap run(w, end - first, pixels_->row(first), pixels_->stride());
+            drawn = draw(run, first) && drawn;
+        }
     }
     DeleteDC(memory);
     return drawn ? S_OK : E_FAIL;
@@ -162,7 +175,9 @@ HRESULT OleLoadPicture(IStream* stream, LONG size, BOOL, REFIID iid, void** pict
     if (!stream) return E_POINTER;
     if (!(iid == IID_IPicture)) return E_NOINTERFACE;
     try {
-        std::unique_ptr<Bitmap> pixels = decodeAny(readStream(*stream, size));
+        const StreamBytes file(*stream, size > 0 ? SIZE_T(size) : 0);
+        const Decoder decoder = decoderFor(file.bytes());
+        std::unique_ptr<Bitmap> pixels = decoder ? decoder(file.bytes()) : nullptr;
         if (!pixels) return CTL_E_INVALIDPICTURE;
         *picture = new IPicture(std::move(pixels));
         return S_OK;

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "../gdi/gdi.h"
 #include "../memory/stream.h"
@@ -58,6 +61,8 @@ private:
     IPicture& operator=(const IPicture&) = delete;
 
     std::unique_ptr<Bitmap> pixels_;
+    // The rows [first, end) its decoder touched; the others are black and take no memory.
+    std::vector<std::pair<int, int>> touchedRows_;
     std::atomic<ULONG> references_{1};
 };
 
@@ -70,6 +75,17 @@ namespace picture {
 // The largest picture decoded, in pixels (2^27 unless changed); larger ones are refused.
 // Returns the previous limit.
 std::uint64_t setPixelLimit(std::uint64_t pixels);
+
+// The largest file that may hold a picture within the pixel limit: 9 bytes a pixel (a 16-bit
+// RGBA PNG stored without compression takes 8, plus its framing) and 16 MiB for everything else
+// a file carries. A larger file is no picture worth reading.
+std::uint64_t largestFile();
+
+// How many first bytes of a file tell whether it may be a picture.
+constexpr std::size_t kSignatureBytes = 8;
+// Whether the file's first bytes (kSignatureBytes of them, fewer for a shorter file) open like
+// one of the formats OleLoadPicture decodes; a file that does not is no picture, whatever follows.
+bool opensLikePicture(std::span<const BYTE> firstBytes);
 }  // namespace picture
 
 }  // namespace platform

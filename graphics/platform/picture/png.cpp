@@ -24,7 +24,7 @@ std::unique_ptr<Bitmap> decodePng(std::span<const BYTE> file) {
                                             png_int_32(image.width * 4), nullptr) != 0;
     png_image_free(&image);
     if (!read) return nullptr;
-    compositeOnBlack(*picture);
+    compositeOnBlack(*picture, 0, picture->height());
     return picture;
 }
 
