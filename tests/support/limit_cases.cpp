@@ -9,8 +9,10 @@
 
 namespace {
 
-// A sanitizer reserves terabytes of address space as the program starts, so RLIMIT_AS stops
-// the program long before it reaches the call.
+// Limits and sanitizers do not mix: a sanitizer reserves terabytes of address space as the
+// program starts, so RLIMIT_AS stops the program long before it reaches the call, and its own
+// checks need descriptors (the vptr check tests memory through a pipe, the leak check reads
+// /proc at exit), so without any they report faults that are not there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool kSanitized = true;
 #elif defined(__has_feature)
@@ -31,7 +33,11 @@ bool contains(const std::string& text, const std::string& part) {
 
 void expectLimitedCall(const LimitCase& c, const std::vector<std::string>& environment,
                        const std::function<void()>& whileRunning) {
-    if (kSanitized && std::string(c.limit) != "descriptors") {
+    if (kSanitized && std::string(c.limit) == "descriptors") {
+        GTEST_SKIP() << "a sanitizer's own checks need descriptors (a pipe for the vptr check, "
+                        "/proc for the leak check), so the limit makes them report false faults";
+    }
+    if (kSanitized) {
         GTEST_SKIP() << "a sanitizer reserves terabytes of address space as the program starts, "
                         "so RLIMIT_AS cannot limit the call";
     }

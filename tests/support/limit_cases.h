@@ -24,7 +24,7 @@ void PrintTo(const LimitCase& c, std::ostream* out);
 // Runs the program for the case with `environment` ("NAME=value" set, "NAME" removed), calls
 // `whileRunning` (which answers any error box a display shows) and checks the program's answer,
 // that the limit held, that it drew afterwards and that it ended by itself within 20 seconds.
-// Skips the cases that limit the address space under a sanitizer.
+// Skips every case under a sanitizer, saying why.
 void expectLimitedCall(
     const LimitCase& c, const std::vector<std::string>& environment,
     const std::function<void()>& whileRunning = [] {});
