@@ -3,7 +3,10 @@
 // the lock and then asks for a repaint of what it touched (viewport coordinates, right and bottom
 // exclusive). Coordinates reach the platform unchanged and unordered; the platform clips.
 // When the drawing lock is not had in time a call draws nothing and asks for no repaint.
+// A call that runs out of memory draws what it had drawn by then and leaves its window the error
+// grNoScanMem (floodfill: grNoFloodMem); the program goes on.
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "drawstate.h"
@@ -12,22 +15,35 @@ using namespace platform;
 
 namespace {
 
-// The caller's x0, y0, x1, y1, ... as platform points. A negative count or a null array describes
-// no polygon and is refused by the callers before this reads anything.
-std::vector<POINT> pointsOf(int count, const int* coordinates) {
-    std::vector<POINT> points(static_cast<std::size_t>(count));
+// The caller's x0, y0, x1, y1, ... as platform points; false when there is no memory for them.
+// A negative count or a null array describes no polygon and is refused by the callers before
+// this reads anything.
+bool pointsOf(int count, const int* coordinates, std::vector<POINT>& points) {
+    try {
+        points.resize(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     for (std::size_t i = 0; i < points.size(); ++i)
         points[i] = POINT{coordinates[2 * i], coordinates[2 * i + 1]};
-    return points;
+    return true;
+}
+
+// Makes a platform drawing call; when the call runs out of memory, the window's error becomes
+// `shortage`.
+template <typename Draw>
+void drawNotingShortage(const ActivePage& page, int shortage, Draw draw) {
+    SetLastError(ERROR_SUCCESS);
+    if (!draw() && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) page.data->errorCode = shortage;
 }
 
 // Runs a fill with the fill colour as the page's text colour, which one-bit pattern brushes
 // paint their foreground in, and then gives the page the drawing colour back (what text output
 // draws in), whatever the text colour was before.
 template <typename Fill>
-void withFillColour(const ActivePage& page, Fill fill) {
+void withFillColour(const ActivePage& page, int shortage, Fill fill) {
     SetTextColor(page.dc, converttorgb(page.data->fillSettings.color));
-    fill();
+    drawNotingShortage(page, shortage, fill);
     SetTextColor(page.dc, converttorgb(page.data->color));
 }
 
@@ -74,7 +90,7 @@ void line(int x1, int y1, int x2, int y2) {
         if (!page) return;
         POINT old;
         MoveToEx(page.dc, x1, y1, &old);
-        LineTo(page.dc, x2, y2);
+        drawNotingShortage(page, grNoScanMem, [&] { return LineTo(page.dc, x2, y2); });
         MoveToEx(page.dc, old.x, old.y, nullptr);
     }
     RefreshWindow(&touched);
@@ -87,7 +103,7 @@ void lineto(int x, int y) {
         if (!page) return;
         POINT from;
         GetCurrentPositionEx(page.dc, &from);
-        LineTo(page.dc, x, y);
+        drawNotingShortage(page, grNoScanMem, [&] { return LineTo(page.dc, x, y); });
         touched = RefreshBox(from.x, from.y, x, y);
     }
     RefreshWindow(&touched);
@@ -101,7 +117,7 @@ void linerel(int dx, int dy) {
         POINT from;
         GetCurrentPositionEx(page.dc, &from);
         const int x = ClampToInt(0LL + from.x + dx), y = ClampToInt(0LL + from.y + dy);
-        LineTo(page.dc, x, y);
+        drawNotingShortage(page, grNoScanMem, [&] { return LineTo(page.dc, x, y); });
         touched = RefreshBox(from.x, from.y, x, y);
     }
     RefreshWindow(&touched);
@@ -114,20 +130,25 @@ void rectangle(int left, int top, int right, int bottom) {
     {
         ActivePage page;
         if (!page) return;
-        Polyline(page.dc, sides, 5);
+        drawNotingShortage(page, grNoScanMem, [&] { return Polyline(page.dc, sides, 5); });
     }
     RefreshWindow(&touched);
 }
 
 // A negative count, or points at a null array, is refused: nothing is read, drawn or repainted.
 void drawpoly(int numpoints, const int* polypoints) {
-    BGI__GetWindowDataPtr();  // the no-current-window failure comes first, as everywhere
+    WindowData* data = BGI__GetWindowDataPtr();  // the no-current-window failure comes first
     if (numpoints < 0 || (numpoints > 0 && !polypoints)) return;
-    const std::vector<POINT> points = pointsOf(numpoints, polypoints);
+    std::vector<POINT> points;
+    if (!pointsOf(numpoints, polypoints, points)) {
+        data->errorCode = grNoScanMem;
+        return;
+    }
     {
         ActivePage page;
         if (!page) return;
-        Polyline(page.dc, points.data(), numpoints);
+        drawNotingShortage(page, grNoScanMem,
+                           [&] { return Polyline(page.dc, points.data(), numpoints); });
     }
     RefreshWindow(nullptr);
 }
@@ -139,7 +160,9 @@ void circle(int x, int y, int radius) {
     {
         ActivePage page;
         if (!page) return;
-        Arc(page.dc, left, top, right, bottom, right, y, right, y);
+        drawNotingShortage(page, grNoScanMem, [&] {
+            return Arc(page.dc, left, top, right, bottom, right, y, right, y);
+        });
     }
     RefreshWindow(&touched);
 }
@@ -154,7 +177,9 @@ void arc(int x, int y, int stangle, int endangle, int radius) {
     {
         ActivePage page;
         if (!page) return;
-        Arc(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        drawNotingShortage(page, grNoScanMem, [&] {
+            return Arc(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        });
     }
     RefreshWindow(&touched);
     data->arcCoords = arccoordstype{x, y, xStart, yStart, xEnd, yEnd};
@@ -168,7 +193,9 @@ void ellipse(int x, int y, int stangle, int endangle, int xradius, int yradius) 
     {
         ActivePage page;
         if (!page) return;
-        Arc(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        drawNotingShortage(page, grNoScanMem, [&] {
+            return Arc(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        });
     }
     RefreshWindow(&touched);
 }
@@ -182,7 +209,7 @@ void bar(int left, int top, int right, int bottom) {
         ActivePage page;
         if (!page) return;
         HBRUSH brush = static_cast<HBRUSH>(GetCurrentObject(page.dc, OBJ_BRUSH));
-        withFillColour(page, [&] { FillRect(page.dc, &area, brush); });
+        withFillColour(page, grNoScanMem, [&] { return FillRect(page.dc, &area, brush); });
     }
     RefreshWindow(&touched);
 }
@@ -203,9 +230,12 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     {
         ActivePage page;
         if (!page) return;
-        withFillColour(page, [&] { Rectangle(page.dc, left, top, right, bottom); });
-        if (depth != 0) Polyline(page.dc, side, 4);
-        if (topflag != 0) Polyline(page.dc, lid, 3);
+        withFillColour(page, grNoScanMem,
+                       [&] { return Rectangle(page.dc, left, top, right, bottom); });
+        if (depth != 0)
+            drawNotingShortage(page, grNoScanMem, [&] { return Polyline(page.dc, side, 4); });
+        if (topflag != 0)
+            drawNotingShortage(page, grNoScanMem, [&] { return Polyline(page.dc, lid, 3); });
     }
     RefreshWindow(&touched);
 }
@@ -217,20 +247,26 @@ void fillellipse(int x, int y, int xradius, int yradius) {
     {
         ActivePage page;
         if (!page) return;
-        withFillColour(page, [&] { Ellipse(page.dc, left, top, right, bottom); });
+        withFillColour(page, grNoScanMem,
+                       [&] { return Ellipse(page.dc, left, top, right, bottom); });
     }
     RefreshWindow(&touched);
 }
 
 // A negative count, or points at a null array, is refused: nothing is read, drawn or repainted.
 void fillpoly(int numpoints, const int* polypoints) {
-    BGI__GetWindowDataPtr();  // the no-current-window failure comes first, as everywhere
+    WindowData* data = BGI__GetWindowDataPtr();  // the no-current-window failure comes first
     if (numpoints < 0 || (numpoints > 0 && !polypoints)) return;
-    const std::vector<POINT> points = pointsOf(numpoints, polypoints);
+    std::vector<POINT> points;
+    if (!pointsOf(numpoints, polypoints, points)) {
+        data->errorCode = grNoScanMem;
+        return;
+    }
     {
         ActivePage page;
         if (!page) return;
-        withFillColour(page, [&] { Polygon(page.dc, points.data(), numpoints); });
+        withFillColour(page, grNoScanMem,
+                       [&] { return Polygon(page.dc, points.data(), numpoints); });
     }
     RefreshWindow(nullptr);
 }
@@ -243,8 +279,9 @@ void sector(int x, int y, int stangle, int endangle, int xradius, int yradius) {
     {
         ActivePage page;
         if (!page) return;
-        withFillColour(page,
-                       [&] { Pie(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd); });
+        withFillColour(page, grNoScanMem, [&] {
+            return Pie(page.dc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
+        });
     }
     RefreshWindow(&touched);
 }
@@ -260,7 +297,7 @@ void floodfill(int x, int y, int border) {
     {
         ActivePage page;
         if (!page) return;
-        withFillColour(page, [&] { FloodFill(page.dc, x, y, borderColour); });
+        withFillColour(page, grNoFloodMem, [&] { return FloodFill(page.dc, x, y, borderColour); });
     }
     RefreshWindow(nullptr);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "raster.h"
+#include "shortage.h"
 
 namespace platform {
 
@@ -145,69 +146,73 @@ BOOL FloodFill(HDC dc, int x, int y, COLORREF border) {
     if (canvas.row(int(startY))[startX] == stop) return FALSE;
     if (!dc->brush || dc->brush->style == BS_NULL) return TRUE;
 
-    const Paint paint = brushPaint(*dc, *dc->brush, canvas);
-    const SpanPainter painter(canvas, paint);
-    // Kept by the thread so that repeated fills do not allocate.
-    thread_local Visited visited;
-    thread_local std::vector<Seed> stack;
-    visited.start(clip);
-    stack.clear();
-    // Seeds are built in place: a seed handed over whole is written and read back in pieces of
-    // different sizes, which the processor cannot forward and waits for.
-    const auto push = [&](int row, int left, int right, int direction, int fromLeft,
-                          int fromRight) {
-        if (row >= clip.top && row < clip.bottom && left <= right)
-            stack.emplace_back(row, left, right, direction, fromLeft, fromRight);
-    };
-    // The search ahead of the last run found is carried straight on to the next row rather than
-    // through the stack: most rows of most areas hold one run, and a fill then walks from row to
-    // row without touching the stack at all.
-    Seed seed{int(startY), int(startX), int(startX), 1, INT_MAX, INT_MIN};
-    for (bool carried = true; carried || !stack.empty();) {
-        if (!carried) {
-            // Field by field, for the same reason as above.
-            const Seed& top = stack.back();
-            seed = {top.y, top.left, top.right, top.direction, top.parentLeft, top.parentRight};
-            stack.pop_back();
-        }
-        carried = false;
-        const Seed from = seed;
-        const int ahead = from.y + from.direction;
-        const bool aheadInside = ahead >= clip.top && ahead < clip.bottom;
-        const std::uint32_t* row = canvas.row(from.y);
-        const int end = from.right + 1;
-        for (int px = visited.nextOpen(from.y, from.left, end); px < end;
-             px = visited.nextOpen(from.y, px, end)) {
-            if (row[px] == stop) {
-                px = skipStops(row, px + 1, end, stop);
-                continue;
+    // Running out of memory for the bitmap or the stack stops the fill where it has got to.
+    return failOnShortage([&] {
+        const Paint paint = brushPaint(*dc, *dc->brush, canvas);
+        const SpanPainter painter(canvas, paint);
+        // Kept by the thread so that repeated fills do not allocate.
+        thread_local Visited visited;
+        thread_local std::vector<Seed> stack;
+        visited.start(clip);
+        stack.clear();
+        // Seeds are built in place: a seed handed over whole is written and read back in pieces of
+        // different sizes, which the processor cannot forward and waits for.
+        const auto push = [&](int row, int left, int right, int direction, int fromLeft,
+                              int fromRight) {
+            if (row >= clip.top && row < clip.bottom && left <= right)
+                stack.emplace_back(row, left, right, direction, fromLeft, fromRight);
+        };
+        // The search ahead of the last run found is carried straight on to the next row rather than
+        // through the stack: most rows of most areas hold one run, and a fill then walks from row
+        // to row without touching the stack at all.
+        Seed seed{int(startY), int(startX), int(startX), 1, INT_MAX, INT_MIN};
+        for (bool carried = true; carried || !stack.empty();) {
+            if (!carried) {
+                // Field by field, for the same reason as above.
+                const Seed& top = stack.back();
+                seed = {top.y, top.left, top.right, top.direction, top.parentLeft, top.parentRight};
+                stack.pop_back();
             }
-            // The row ahead is searched next, from about here: asking for its memory now hides
-            // the wait that would otherwise open it.
-            if (aheadInside) __builtin_prefetch(canvas.row(ahead) + px);
-            // Grow the run both ways, mark and paint it.
-            const int left =
-                px > clip.left && row[px - 1] != stop ? runStart(row, clip.left, px - 1, stop) : px;
-            const int right = findStop(row, px + 1, clip.right, stop) - 1;
-            visited.mark(from.y, left, right);
-            painter(from.y, left, right + 1);
-            // Search back where the run reaches past the run it was found from (the row behind
-            // is done within that one), and on in the same direction.
-            const int back = from.y - from.direction;
-            const int backLeftEnd = std::min(right, from.parentLeft - 1);
-            push(back, left, backLeftEnd, -from.direction, left, right);
-            push(back, std::max({left, from.parentRight + 1, backLeftEnd + 1}), right,
-                 -from.direction, left, right);
-            if (aheadInside) {
-                if (carried)
-                    push(seed.y, seed.left, seed.right, seed.direction, seed.left, seed.right);
-                seed = {ahead, left, right, from.direction, left, right};
-                carried = true;
+            carried = false;
+            const Seed from = seed;
+            const int ahead = from.y + from.direction;
+            const bool aheadInside = ahead >= clip.top && ahead < clip.bottom;
+            const std::uint32_t* row = canvas.row(from.y);
+            const int end = from.right + 1;
+            for (int px = visited.nextOpen(from.y, from.left, end); px < end;
+                 px = visited.nextOpen(from.y, px, end)) {
+                if (row[px] == stop) {
+                    px = skipStops(row, px + 1, end, stop);
+                    continue;
+                }
+                // The row ahead is searched next, from about here: asking for its memory now hides
+                // the wait that would otherwise open it.
+                if (aheadInside) __builtin_prefetch(canvas.row(ahead) + px);
+                // Grow the run both ways, mark and paint it.
+                const int left = px > clip.left && row[px - 1] != stop
+                                     ? runStart(row, clip.left, px - 1, stop)
+                                     : px;
+                const int right = findStop(row, px + 1, clip.right, stop) - 1;
+                visited.mark(from.y, left, right);
+                painter(from.y, left, right + 1);
+                // Search back where the run reaches past the run it was found from (the row behind
+                // is done within that one), and on in the same direction.
+                const int back = from.y - from.direction;
+                const int backLeftEnd = std::min(right, from.parentLeft - 1);
+                push(back, left, backLeftEnd, -from.direction, left, right);
+                push(back, std::max({left, from.parentRight + 1, backLeftEnd + 1}), right,
+                     -from.direction, left, right);
+                if (aheadInside) {
+                    if (carried)
+                        push(seed.y, seed.left, seed.right, seed.direction, seed.left, seed.right);
+                    seed = {ahead, left, right, from.direction, left, right};
+                    carried = true;
+                }
+                px = std::min(right + 2, end);
             }
-            px = std::min(right + 2, end);
         }
-    }
-    return TRUE;
+        return TRUE;
+    });
 }
 
 }  // namespace platform

@@ -15,6 +15,7 @@
 
 #include "../kernel/kernel.h"
 #include "curves.h"
+#include "shortage.h"
 #include "stroke.h"
 
 namespace platform {
@@ -105,120 +106,138 @@ constexpr double wholeTurn = 2 * std::numbers::pi;
 
 }  // namespace
 
+// The position moves to the end point even when the stroke runs out of memory.
 BOOL LineTo(HDC dc, int x, int y) {
     if (!dc) return FALSE;
     const Canvas canvas(*dc);
     const PointD path[2] = {devicePoint(canvas, dc->position.x, dc->position.y),
                             devicePoint(canvas, x, y)};
-    raster::strokePath(*dc, canvas, path, 2, false);
     dc->position = {x, y};
-    return TRUE;
+    return failOnShortage([&] {
+        raster::strokePath(*dc, canvas, path, 2, false);
+        return TRUE;
+    });
 }
 
 BOOL Polyline(HDC dc, const POINT* points, int count) {
     if (!dc || !points || count < 2) return FALSE;
-    const Canvas canvas(*dc);
-    const std::vector<PointD>& path = devicePoints(canvas, points, count);
-    raster::strokePath(*dc, canvas, path.data(), path.size(), false);
-    return TRUE;
+    return failOnShortage([&] {
+        const Canvas canvas(*dc);
+        const std::vector<PointD>& path = devicePoints(canvas, points, count);
+        raster::strokePath(*dc, canvas, path.data(), path.size(), false);
+        return TRUE;
+    });
 }
 
 BOOL Polygon(HDC dc, const POINT* points, int count) {
     if (!dc || !points || count < 2) return FALSE;
-    const Canvas canvas(*dc);
-    const std::vector<PointD>& outline = devicePoints(canvas, points, count);
-    if (brushFills(*dc) && !canvas.empty()) {
-        ScanFiller& filler = threadFiller();
-        filler.reset(canvas.clip());
-        filler.addPolygon(outline.data(), outline.size());
-        filler.fill(canvas, brushPaint(*dc, *dc->brush, canvas), FillRule::Alternate);
-    }
-    raster::strokePath(*dc, canvas, outline.data(), outline.size(), true);
-    return TRUE;
+    return failOnShortage([&] {
+        const Canvas canvas(*dc);
+        const std::vector<PointD>& outline = devicePoints(canvas, points, count);
+        if (brushFills(*dc) && !canvas.empty()) {
+            ScanFiller& filler = threadFiller();
+            filler.reset(canvas.clip());
+            filler.addPolygon(outline.data(), outline.size());
+            filler.fill(canvas, brushPaint(*dc, *dc->brush, canvas), FillRule::Alternate);
+        }
+        raster::strokePath(*dc, canvas, outline.data(), outline.size(), true);
+        return TRUE;
+    });
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
-    const Canvas canvas(*dc);
-    const Box box = deviceBox(canvas, left, top, right, bottom);
-    if (box.empty()) return TRUE;
-    const auto rows = [&](i64 y) {
-        return y >= box.top && y < box.bottom ? SpanSet::of(box.left, box.right - 1) : SpanSet{};
-    };
-    const bool penOnBorder = penDrawsBorder(*dc);
-    paintFigure(*dc, canvas, box, rows, penOnBorder);
-    if (penDraws(*dc) && !penOnBorder) {
-        const double l = double(box.left), t = double(box.top);
-        const double r = double(box.right - 1), b = double(box.bottom - 1);
-        const PointD corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-        raster::strokePath(*dc, canvas, corners, 4, true);
-    }
-    return TRUE;
+    return failOnShortage([&] {
+        const Canvas canvas(*dc);
+        const Box box = deviceBox(canvas, left, top, right, bottom);
+        if (box.empty()) return TRUE;
+        const auto rows = [&](i64 y) {
+            return y >= box.top && y < box.bottom ? SpanSet::of(box.left, box.right - 1)
+                                                  : SpanSet{};
+        };
+        const bool penOnBorder = penDrawsBorder(*dc);
+        paintFigure(*dc, canvas, box, rows, penOnBorder);
+        if (penDraws(*dc) && !penOnBorder) {
+            const double l = double(box.left), t = double(box.top);
+            const double r = double(box.right - 1), b = double(box.bottom - 1);
+            const PointD corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+            raster::strokePath(*dc, canvas, corners, 4, true);
+        }
+        return TRUE;
+    });
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (!dc) return FALSE;
-    const Canvas canvas(*dc);
-    const Box box = deviceBox(canvas, left, top, right, bottom);
-    if (box.empty()) return TRUE;
-    const bool penOnBorder = penDrawsBorder(*dc);
-    if (!canvas.empty() && (penOnBorder || brushFills(*dc))) {
-        const Paint brush = brushFills(*dc) ? brushPaint(*dc, *dc->brush, canvas) : Paint{};
-        const Paint pen = penPaint(*dc, canvas);
-        paintEllipse(canvas, box, brushFills(*dc) ? &brush : nullptr, penOnBorder ? &pen : nullptr);
-    }
-    if (!penDraws(*dc) || penOnBorder) return TRUE;
-    if (penIsSolid(*dc->pen)) {
-        strokeEllipseRing(*dc, canvas, box);
-    } else {
-        strokeEllipse(*dc, canvas, box, 0, wholeTurn, true, false);
-    }
-    return TRUE;
+    return failOnShortage([&] {
+        const Canvas canvas(*dc);
+        const Box box = deviceBox(canvas, left, top, right, bottom);
+        if (box.empty()) return TRUE;
+        const bool penOnBorder = penDrawsBorder(*dc);
+        if (!canvas.empty() && (penOnBorder || brushFills(*dc))) {
+            const Paint brush = brushFills(*dc) ? brushPaint(*dc, *dc->brush, canvas) : Paint{};
+            const Paint pen = penPaint(*dc, canvas);
+            paintEllipse(canvas, box, brushFills(*dc) ? &brush : nullptr,
+                         penOnBorder ? &pen : nullptr);
+        }
+        if (!penDraws(*dc) || penOnBorder) return TRUE;
+        if (penIsSolid(*dc->pen)) {
+            strokeEllipseRing(*dc, canvas, box);
+        } else {
+            strokeEllipse(*dc, canvas, box, 0, wholeTurn, true, false);
+        }
+        return TRUE;
+    });
 }
 
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
          int yEnd) {
     if (!dc) return FALSE;
-    const Canvas canvas(*dc);
-    const Box box = deviceBox(canvas, left, top, right, bottom);
-    if (box.empty() || !penDraws(*dc) || canvas.empty()) return TRUE;
-    const Wedge wedge(box, canvas.deviceX(xStart), canvas.deviceY(yStart), canvas.deviceX(xEnd),
-                      canvas.deviceY(yEnd));
-    if (wedge.full() && penIsSolid(*dc->pen) && !penIsThin(*dc->pen)) {
-        strokeEllipseRing(*dc, canvas, box);
-    } else if (wedge.full() && penIsThinSolid(*dc->pen)) {
-        const Paint pen = penPaint(*dc, canvas);
-        paintEllipse(canvas, box, nullptr, &pen);
-    } else if (penIsThinSolid(*dc->pen)) {
-        const Paint pen = penPaint(*dc, canvas);
-        forEachRow(canvas.clip(), box.top, box.bottom, EllipseRows(box),
-                   [&](int y, const SpanSet&, const SpanSet& border) {
-                       paintRow(canvas, y, intersect(border, wedge(y)), pen);
-                   });
-    } else {
-        strokeEllipse(*dc, canvas, box, wedge.startParameter(), wedge.endParameter(), wedge.full(),
-                      false);
-    }
-    return TRUE;
+    return failOnShortage([&] {
+        const Canvas canvas(*dc);
+        const Box box = deviceBox(canvas, left, top, right, bottom);
+        if (box.empty() || !penDraws(*dc) || canvas.empty()) return TRUE;
+        const Wedge wedge(box, canvas.deviceX(xStart), canvas.deviceY(yStart), canvas.deviceX(xEnd),
+                          canvas.deviceY(yEnd));
+        if (wedge.full() && penIsSolid(*dc->pen) && !penIsThin(*dc->pen)) {
+            strokeEllipseRing(*dc, canvas, box);
+        } else if (wedge.full() && penIsThinSolid(*dc->pen)) {
+            const Paint pen = penPaint(*dc, canvas);
+            paintEllipse(canvas, box, nullptr, &pen);
+        } else if (penIsThinSolid(*dc->pen)) {
+            const Paint pen = penPaint(*dc, canvas);
+            forEachRow(canvas.clip(), box.top, box.bottom, EllipseRows(box),
+                       [&](int y, const SpanSet&, const SpanSet& border) {
+                           paintRow(canvas, y, intersect(border, wedge(y)), pen);
+                       });
+        } else {
+            strokeEllipse(*dc, canvas, box, wedge.startParameter(), wedge.endParameter(),
+                          wedge.full(), false);
+        }
+        return TRUE;
+    });
 }
 
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
          int yEnd) {
     if (!dc) return FALSE;
-    const Canvas canvas(*dc);
-    const Box box = deviceBox(canvas, left, top, right, bottom);
-    if (box.empty()) return TRUE;
-    const Wedge wedge(box, canvas.deviceX(xStart), canvas.deviceY(yStart), canvas.deviceX(xEnd),
-                      canvas.deviceY(yEnd));
-    if (wedge.full()) return Ellipse(dc, left, top, right, bottom);
-    const EllipseRows ellipse(box);
-    const bool penOnBorder = penDrawsBorder(*dc);
-    paintFigure(
-        *dc, canvas, box, [&](i64 y) { return intersect(ellipse(y), wedge(y)); }, penOnBorder);
-    if (penDraws(*dc) && !penOnBorder) {
-        strokeEllipse(*dc, canvas, box, wedge.startParameter(), wedge.endParameter(), true, true);
-    }
-    return TRUE;
+    return failOnShortage([&] {
+        const Canvas canvas(*dc);
+        const Box box = deviceBox(canvas, left, top, right, bottom);
+        if (box.empty()) return TRUE;
+        const Wedge wedge(box, canvas.deviceX(xStart), canvas.deviceY(yStart), canvas.deviceX(xEnd),
+                          canvas.deviceY(yEnd));
+        if (wedge.full()) return Ellipse(dc, left, top, right, bottom);
+        const EllipseRows ellipse(box);
+        const bool penOnBorder = penDrawsBorder(*dc);
+        paintFigure(
+            *dc, canvas, box, [&](i64 y) { return intersect(ellipse(y), wedge(y)); }, penOnBorder);
+        if (penDraws(*dc) && !penOnBorder) {
+            strokeEllipse(*dc, canvas, box, wedge.startParameter(), wedge.endParameter(), true,
+                          true);
+        }
+        return TRUE;
+    });
 }
 
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
