@@ -226,15 +226,15 @@ TEST_F(SafeSaves, ANewFileFollowsTheUmask) {
 }
 
 // The saving program, started with its output discarded; `count` empty saves until killed.
-pid_t startSaving(const fs::path& target, int firstLevel, const std::string& count) {
-    const std::string level = std::to_string(firstLevel);
+pid_t startSaving(const fs::path& target, int level, const std::string& count) {
+    const std::string levelText = std::to_string(level);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     char* const arguments[] = {const_cast<char*>(SAVE_REPEATEDLY_PATH),
-                               const_cast<char*>(target.c_str()), const_cast<char*>(level.c_str()),
-                               count.empty() ? nullptr : const_cast<char*>(count.c_str()),
-                               nullptr};
+                               const_cast<char*>(target.c_str()),
+                               const_cast<char*>(levelText.c_str()),
+                               count.empty() ? nullptr : const_cast<char*>(count.c_str()), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, SAVE_REPEATEDLY_PATH, &actions, nullptr, arguments, environ) != 0)
         pid = -1;
@@ -255,7 +255,7 @@ int greyOfWholePicture(const fs::path& name) {
 
 // A save killed at any moment leaves the target whole, old or new, and nothing beside it. The
 // kills fall at random within twice the time one save takes, so they land in every part of the
-// save and between saves. Each run saves its own grey levels, so a new picture tells from an
+// save and between saves. Each run saves its own grey level, so a new picture tells from an
 // old one.
 TEST_F(SafeSaves, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
     const fs::path target = folder / "picture.bmp";
@@ -274,8 +274,8 @@ TEST_F(SafeSaves, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
     int old = 2, replaced = 0;
     for (int kill = 0; kill < 40; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
-        const int firstLevel = 10 + 5 * kill;
-        const pid_t saver = startSaving(target, firstLevel, "");
+        const int level = 10 + 5 * kill;
+        const pid_t saver = startSaving(target, level, "");
         ASSERT_GT(saver, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         ::kill(saver, SIGKILL);
@@ -283,9 +283,8 @@ TEST_F(SafeSaves, AKilledSaveLeavesTheOldFileOrTheNewOneAndNothingElse) {
         ASSERT_EQ(entries(folder), std::vector<std::string>{"picture.bmp"});
         const int grey = greyOfWholePicture(target);
         ASSERT_NE(grey, -1) << "the picture is not whole";
-        const bool isNew = grey >= firstLevel && grey < firstLevel + 5;
-        ASSERT_TRUE(grey == old || isNew) << "grey " << grey << " is neither old nor new";
-        replaced += isNew;
+        ASSERT_TRUE(grey == old || grey == level) << "grey " << grey << " is neither old nor new";
+        replaced += grey == level;
         old = grey;
     }
     // Without saves that finished before their kill, the kills would all have hit the start.
