@@ -67,17 +67,17 @@ bool printPage(HDC printer, const std::string& title, const PageCopy& copy, doub
     if (StartDocA(printer, &document) == SP_ERROR) return false;
     bool drawn = StartPage(printer) > 0;
     if (!title.empty()) {
-        drawn = drawn && TextOutA(printer, truncToDevice(dpiX * leftMargin),
-                                  truncToDevice(dpiY * topMargin), title.c_str(),
-                                  int(std::min<std::size_t>(title.size(), INT_MAX)));
+        drawn = drawn &&
+                TextOutA(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
+                         title.c_str(), int(std::min<std::size_t>(title.size(), INT_MAX)));
         topMargin += 0.25;
     }
     if (GetDeviceCaps(printer, RASTERCAPS) & RC_BITBLT) {
-        drawn = drawn && StretchBlt(printer, truncToDevice(dpiX * leftMargin),
-                                    truncToDevice(dpiY * topMargin),
-                                    truncToDevice(copy.width() * sx),
-                                    truncToDevice(copy.height() * sy), copy.dc(), 0, 0,
-                                    copy.width(), copy.height(), SRCCOPY);
+        drawn =
+            drawn &&
+            StretchBlt(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
+                       truncToDevice(copy.width() * sx), truncToDevice(copy.height() * sy),
+                       copy.dc(), 0, 0, copy.width(), copy.height(), SRCCOPY);
     }
     if (!drawn || EndPage(printer) <= 0) {
         AbortDoc(printer);
@@ -104,8 +104,8 @@ int printimage(const char* title, double width, double leftMargin, double topMar
     {
         const PageCopy copy(page,
                             clampToWindow({left, top, right, bottom}, data->width, data->height));
-        printed = copy && printPage(printer, title ? std::string(title) : data->title, copy,
-                                    width, leftMargin, topMargin);
+        printed = copy && printPage(printer, title ? std::string(title) : data->title, copy, width,
+                                    leftMargin, topMargin);
         BGI__ReleaseKorvexDC(hwnd);
     }
     DeleteDC(printer);

@@ -294,8 +294,8 @@ TEST(PrintDestination, WithoutADefaultPrinterTheDialogOffersThePdfFile) {
             platform::dialogs::scriptAnswer(pdf);
             bool printed = true;
             if (c.fromMenu) {
-                platform::SendMessageA(BGI__GetWindowDataPtr()->window,
-                                       platform::WM_SYSCOMMAND, 1, 0);
+                platform::SendMessageA(BGI__GetWindowDataPtr()->window, platform::WM_SYSCOMMAND, 1,
+                                       0);
             } else {
                 printed = printimage() == 1;
             }

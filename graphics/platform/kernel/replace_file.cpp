@@ -130,8 +130,7 @@ bool nameTemp(int fd, int folder, std::string& tempName) {
         if (::linkat(AT_FDCWD, self.c_str(), folder, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
             return true;
         // Without /proc, only a caller allowed to link any open file can name it.
-        if (errno != EEXIST &&
-            ::linkat(fd, "", folder, tempName.c_str(), AT_EMPTY_PATH) == 0)
+        if (errno != EEXIST && ::linkat(fd, "", folder, tempName.c_str(), AT_EMPTY_PATH) == 0)
             return true;
         if (errno != EEXIST) break;
     }
@@ -155,7 +154,8 @@ HANDLE CreateReplacementFileA(const char* name) {
     if (!exists && errno != ENOENT) return fail(errno);
     if (exists && S_ISLNK(existing.st_mode) && !followLink(name, place, existing))
         return fail(errno);
-    if (exists && !S_ISREG(existing.st_mode)) return fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
+    if (exists && !S_ISREG(existing.st_mode))
+        return fail(S_ISDIR(existing.st_mode) ? EISDIR : EINVAL);
     if (exists && ::faccessat(place.folder, place.name.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(errno);
 
@@ -172,8 +172,8 @@ HANDLE CreateReplacementFileA(const char* name) {
 }
 
 BOOL CommitReplacementFile(HANDLE handle) {
-    auto* file = handle && handle != INVALID_HANDLE_VALUE ? dynamic_cast<Replacement*>(handle)
-                                                          : nullptr;
+    auto* file =
+        handle && handle != INVALID_HANDLE_VALUE ? dynamic_cast<Replacement*>(handle) : nullptr;
     if (!file || file->committed) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
