@@ -15,7 +15,8 @@ constexpr int kSaveDibFileFailed = 4;
 constexpr int kSaveDibNullHandle = 20;
 
 // Writes the DIB to `fileName`, replacing any file there only once the new one is written in
-// full. An uncompressed DIB's biSizeImage is set, in the caller's block too, to its true size.
+// full (CreateReplacementFileA says what happens to links, owners and modes). An uncompressed
+// DIB's biSizeImage is set, in the caller's block too, to its true size.
 int SaveDIB(HDIB dib, const char* fileName);
 
 // Frees a DIB block; always 0.

@@ -29,9 +29,10 @@ int truncToDevice(double value) {
     return int(value);
 }
 
-// Runs the Print dialog on the remembered record: a silent query for the default printer the
-// first time, then the shown dialog. The printer device context it returns, or null when the
-// query fails or the user cancels.
+// Runs the Print dialog on the remembered record: a silent query for the default printer until
+// one has been chosen, then the shown dialog. Without a CUPS server or a default printer the
+// dialog opens on the "PDF file" destination. The printer device context it returns, or null
+// when the user cancels or the dialog fails.
 HDC choosePrinter() {
     static PRINTDLGA pd_Printer{};
     // Window threads print from their menus while the program may print too.
@@ -41,7 +42,7 @@ HDC choosePrinter() {
         std::memset(&pd_Printer, 0, sizeof pd_Printer);
         pd_Printer.lStructSize = kPackedPrintDialogSize;
         pd_Printer.Flags = PD_RETURNDEFAULT;
-        if (!PrintDlgA(&pd_Printer)) return nullptr;
+        PrintDlgA(&pd_Printer);
         pd_Printer.Flags &= ~PD_RETURNDEFAULT;
     }
     pd_Printer.Flags |= PD_RETURNDC;
@@ -54,7 +55,8 @@ HDC choosePrinter() {
 }
 
 // Prints the title line and the picture on one page of `printer`; the drawing lock is held.
-void printPage(HDC printer, const std::string& title, const PageCopy& copy, double width,
+// True when the job went out whole.
+bool printPage(HDC printer, const std::string& title, const PageCopy& copy, double width,
                double leftMargin, double topMargin) {
     const double dpiX = GetDeviceCaps(printer, LOGPIXELSX);
     const double dpiY = GetDeviceCaps(printer, LOGPIXELSY);
@@ -62,20 +64,26 @@ void printPage(HDC printer, const std::string& title, const PageCopy& copy, doub
     const double sy = dpiY * sx / dpiX;
 
     const DOCINFOA document{20, "Korvex", nullptr, nullptr, 0};
-    if (StartDocA(printer, &document) == SP_ERROR) return;
-    StartPage(printer);
+    if (StartDocA(printer, &document) == SP_ERROR) return false;
+    bool drawn = StartPage(printer) > 0;
     if (!title.empty()) {
-        TextOutA(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
-                 title.c_str(), int(std::min<std::size_t>(title.size(), INT_MAX)));
+        drawn = drawn &&
+                TextOutA(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
+                         title.c_str(), int(std::min<std::size_t>(title.size(), INT_MAX)));
         topMargin += 0.25;
     }
     if (GetDeviceCaps(printer, RASTERCAPS) & RC_BITBLT) {
-        StretchBlt(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
-                   truncToDevice(copy.width() * sx), truncToDevice(copy.height() * sy), copy.dc(),
-                   0, 0, copy.width(), copy.height(), SRCCOPY);
+        drawn =
+            drawn &&
+            StretchBlt(printer, truncToDevice(dpiX * leftMargin), truncToDevice(dpiY * topMargin),
+                       truncToDevice(copy.width() * sx), truncToDevice(copy.height() * sy),
+                       copy.dc(), 0, 0, copy.width(), copy.height(), SRCCOPY);
     }
-    EndPage(printer);
-    EndDoc(printer);
+    if (!drawn || EndPage(printer) <= 0) {
+        AbortDoc(printer);
+        return false;
+    }
+    return EndDoc(printer) > 0;
 }
 
 }  // namespace
@@ -92,14 +100,14 @@ int printimage(const char* title, double width, double leftMargin, double topMar
         return 0;
     }
     const HDC page = data->pageDC[active ? data->drawPage : data->visiblePage];
+    bool printed = false;
     {
         const PageCopy copy(page,
                             clampToWindow({left, top, right, bottom}, data->width, data->height));
-        if (copy)
-            printPage(printer, title ? std::string(title) : data->title, copy, width, leftMargin,
-                      topMargin);
+        printed = copy && printPage(printer, title ? std::string(title) : data->title, copy, width,
+                                    leftMargin, topMargin);
         BGI__ReleaseKorvexDC(hwnd);
     }
     DeleteDC(printer);
-    return 1;
+    return printed ? 1 : 0;
 }

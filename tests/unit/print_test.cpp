@@ -160,6 +160,38 @@ TEST_F(PrintImage, ThePictureHoldsTheChosenPagesPixels) {
     }
 }
 
+// printimage returns 1 only when the file was written. A name too long for the file system,
+// a missing folder or a folder's name write nothing; a name near the longest allowed prints.
+TEST_F(PrintImage, ReturnsZeroWhenThePdfFileCannotBeWritten) {
+    std::filesystem::create_directory(files / "folder.pdf");
+    struct Case {
+        const char* what;
+        std::string name;
+        int result;
+    };
+    const Case cases[] = {
+        {"a name of 251 bytes", std::string(247, 'n') + ".pdf", 1},
+        {"a name of 300 bytes", std::string(296, 'n') + ".pdf", 0},
+        {"a missing folder", "missing/out.pdf", 0},
+        {"a folder", "folder.pdf", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string pdf = files / c.name;
+        answerPdfFile(pdf);
+        EXPECT_EQ(printimage("Title", 2.0, 0.75, 0.75, 0, 0, 19, 9), c.result);
+        if (c.result == 1) {
+            EXPECT_EQ(pageCount(pdf), 1);
+            std::filesystem::remove(pdf);
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(files.path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"folder.pdf"});
+        EXPECT_TRUE(std::filesystem::is_directory(files / "folder.pdf"));
+    }
+}
+
 // Cancelling the Print dialog, or the Save dialog of the "PDF file" destination, prints nothing,
 // takes no lock and leaves the pages alone.
 TEST_F(PrintImage, CancellingPrintsNothingAndLeavesThePagesAlone) {
@@ -222,23 +254,60 @@ TEST(PrintDestination, ASecondPrintOpensOnTheDestinationChosenFirst) {
     });
 }
 
-// Without a CUPS server the silent default query fails: no dialog, nothing printed, no hang.
-TEST(PrintDestination, WithoutACupsServerNothingIsAskedOrPrinted) {
-    TempDirectory files;
-    const std::string missing = files / "no-server.sock";
-    expectInFreshProcess([&] {
-        cupsSetServer(missing.c_str());
-        if (initwindow(40, 30, "no server") < 0) return false;
-        bool asked = false;
-        platform::printing::scriptAnswer([&](const platform::printing::DialogView&) {
-            asked = true;
-            return std::string("PDF file");
+// Without a CUPS server, or with one that names no default printer, the Print dialog still
+// opens, on the "PDF file" destination, and printimage and the menu's print commands make the
+// file. (The server's default is hidden by naming a missing queue in PRINTER, which libcups then
+// takes as no default at all.)
+TEST(PrintDestination, WithoutADefaultPrinterTheDialogOffersThePdfFile) {
+    struct Case {
+        const char* what;
+        bool server;
+        bool fromMenu;
+    };
+    const Case cases[] = {
+        {"no server, printimage", false, false},
+        {"no server, the menu", false, true},
+        {"no default printer, printimage", true, false},
+        {"no default printer, the menu", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.server && !haveCupsServer()) {
+            ADD_FAILURE() << "needs the private CUPS server that ./run test starts";
+            continue;
+        }
+        TempDirectory files;
+        const std::string pdf = files / "made.pdf";
+        expectInFreshProcess([&] {
+            // Set for every thread, the window's too, which prints from the menu.
+            if (c.server) {
+                ::setenv("PRINTER", "NoSuchQueue", 1);
+            } else {
+                ::setenv("CUPS_SERVER", (files / "no-server.sock").c_str(), 1);
+            }
+            if (initwindow(40, 30, "no default") < 0) return false;
+            std::vector<platform::printing::DialogView> seen;
+            platform::printing::scriptAnswer([&](const platform::printing::DialogView& view) {
+                seen.push_back(view);
+                return std::string("PDF file");
+            });
+            platform::dialogs::scriptAnswer(pdf);
+            bool printed = true;
+            if (c.fromMenu) {
+                platform::SendMessageA(BGI__GetWindowDataPtr()->window, platform::WM_SYSCOMMAND, 1,
+                                       0);
+            } else {
+                printed = printimage() == 1;
+            }
+            std::vector<std::string> listed{"PDF file"};
+            if (c.server) listed.insert(listed.begin(), kQueue);
+            return check(printed, "printimage returns 1") &&
+                   check(seen.size() == 1, "one dialog is shown") &&
+                   check(seen[0].destinations == listed, "the destinations") &&
+                   check(seen[0].selected == "PDF file", "it opens on the PDF file") &&
+                   check(std::filesystem::exists(pdf) && pageCount(pdf) == 1, "a PDF is made");
         });
-        platform::dialogs::scriptAnswer(files / "never.pdf");
-        return check(printimage() == 0, "printimage returns 0") &&
-               check(!asked, "no dialog is shown") &&
-               check(std::filesystem::is_empty(files.path()), "nothing is written");
-    });
+    }
 }
 
 // The newest PDF cups-pdf has written since `since`, once its job has finished; empty when none

@@ -16,13 +16,6 @@
 namespace platform {
 namespace {
 
-class File final : public KernelObject {
-public:
-    explicit File(int fd) : fd(fd) {}
-    ~File() override { ::close(fd); }
-    const int fd;
-};
-
 // Null and INVALID_HANDLE_VALUE are refused before anything looks inside the handle.
 File* asFile(HANDLE h) {
     File* file = h && h != INVALID_HANDLE_VALUE ? dynamic_cast<File*>(h) : nullptr;
@@ -63,6 +56,10 @@ std::string directoryOf(const std::string& name) {
 }
 
 }  // namespace
+
+File::~File() {
+    ::close(fd);
+}
 
 HANDLE CreateFileA(const char* name, DWORD access, DWORD, void*, DWORD disposition,
                    DWORD flagsAndAttributes, HANDLE) {

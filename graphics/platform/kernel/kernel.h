@@ -112,4 +112,21 @@ BOOL DeleteFileA(const char* name);
 // ERROR_FILE_EXISTS; MOVEFILE_WRITE_THROUGH also waits until the new name is on disk.
 BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags);
 
+// Replacing a file by a new one written whole, so that nobody ever finds it half written,
+// whatever happens to the writer (a killed writer leaves nothing behind).
+//
+// CreateReplacementFileA gives a new, unnamed file to write, in the folder of the file `name`
+// means. A symbolic link is followed only where the kernel's rule for links in shared folders
+// allows it (fs.protected_symlinks, applied here even where the setting is off): in a sticky
+// folder anyone may write to, only a link of the caller's or of the folder's owner. The file
+// the link names is replaced, never the link; a link to nothing is refused, so no file is ever
+// made through a link. An existing file must be a regular file the caller may write; its owner
+// and group (as far as the caller may give them) and its mode pass to the new file. A new
+// file's mode is 0666 less the umask. Fails with the errno value behind the refusal.
+HANDLE CreateReplacementFileA(const char* name);
+// Puts the written file in place in one step and waits until it is on disk. The new file is a
+// new inode: other hard links of the old file keep the old contents. Closing the handle without
+// this call discards the new file.
+BOOL CommitReplacementFile(HANDLE file);
+
 }  // namespace platform

@@ -27,6 +27,14 @@ private:
     std::atomic<int> refs_{1};
 };
 
+// A file handle's object: the descriptor, closed with the last reference.
+class File : public KernelObject {
+public:
+    explicit File(int fd) : fd(fd) {}
+    ~File() override;
+    const int fd;
+};
+
 // Every state change of an event or thread happens under this lock and wakes all waiters, so a
 // wait on several objects needs no per-object bookkeeping.
 std::mutex& waitLock();

@@ -5,8 +5,8 @@
 // destination that writes the document to a file chosen in a Save dialog, so printing works on
 // a machine without printers. A printer device context draws one PDF page per StartPage/EndPage
 // with cairo, in device units of 1/dpi inch (600 dpi unless the destination says otherwise);
-// EndDoc hands the document to CUPS under the document's name, or writes the file beside its
-// place and renames it there, so a failed print never destroys an existing file.
+// EndDoc hands the document to CUPS under the document's name, or writes the file as a
+// replacement file (CreateReplacementFileA), so a failed print never destroys an existing file.
 //
 // On a printer device context only TextOutA and StretchBlt draw; the other drawing calls draw
 // into a one-pixel scratch bitmap of the context's own and leave the page blank.

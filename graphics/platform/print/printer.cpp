@@ -8,12 +8,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <new>
 
 #include "../gdi/objects.h"
@@ -40,13 +36,11 @@ std::string utf8FromLatin1(const char* text, int length) {
     return out;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += std::size_t(n);
+bool writeAll(HANDLE file, const std::string& bytes) {
+    constexpr std::size_t kChunk = 1u << 30;
+    for (std::size_t done = 0; done < bytes.size(); done += kChunk) {
+        const DWORD count = DWORD(std::min(kChunk, bytes.size() - done));
+        if (!WriteFile(file, bytes.data() + done, count, nullptr, nullptr)) return false;
     }
     return true;
 }
@@ -84,7 +78,6 @@ private:
         SetLastError(error);
         return SP_ERROR;
     }
-    bool openFileOutput(const std::string& path);
     bool deliver();
     void closeSurface();
     static cairo_status_t collect(void* closure, const unsigned char* data, unsigned int length);
@@ -100,8 +93,7 @@ private:
     std::string pdf_;
     std::string documentName_;
     int job_ = 0;  // the CUPS job
-    std::string outputPath_, partPath_;
-    int partFd_ = -1;
+    HANDLE output_ = INVALID_HANDLE_VALUE;  // the file's replacement, for a file destination
 };
 
 cairo_status_t PdfPrinter::collect(void* closure, const unsigned char* data, unsigned int length) {
@@ -113,20 +105,6 @@ cairo_status_t PdfPrinter::collect(void* closure, const unsigned char* data, uns
     }
 }
 
-// The document is written beside its place and renamed onto it when whole.
-bool PdfPrinter::openFileOutput(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string part = folder + "/." + name + ".XXXXXX";
-    partFd_ = ::mkostemp(part.data(), O_CLOEXEC);
-    if (partFd_ < 0) return false;
-    ::fchmod(partFd_, 0644);
-    outputPath_ = path;
-    partPath_ = part;
-    return true;
-}
-
 int PdfPrinter::startDoc(const DOCINFOA* document) {
     if (state_ != State::Idle) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -135,7 +113,9 @@ int PdfPrinter::startDoc(const DOCINFOA* document) {
     documentName_ = document && document->lpszDocName ? document->lpszDocName : "";
     const char* output = document && document->lpszOutput ? document->lpszOutput : nullptr;
     if (output || !target_.file.empty()) {
-        if (!openFileOutput(output ? output : target_.file)) return fail(DWORD(errno));
+        // The document replaces the file only when whole.
+        output_ = CreateReplacementFileA(output ? output : target_.file.c_str());
+        if (output_ == INVALID_HANDLE_VALUE) return fail(GetLastError());
         job_ = 0;
     } else {
         job_ = cupsCreateJob(CUPS_HTTP_DEFAULT, target_.queue.c_str(), documentName_.c_str(), 0,
@@ -193,23 +173,19 @@ int PdfPrinter::endDoc() {
     const bool drawn = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
     closeSurface();
     if (!drawn) return fail(ERROR_NOT_ENOUGH_MEMORY);
-    if (!deliver()) return fail(errno ? DWORD(errno) : ERROR_INVALID_PARAMETER);
+    if (!deliver()) return fail(GetLastError());
     state_ = State::Idle;
     pdf_.clear();
     return 1;
 }
 
-// Hands the finished document to its destination; the job or part file is gone afterwards
-// whatever the outcome, except for a part file left to abort().
+// Hands the finished document to its destination; the last error says why when it fails. A
+// job left unsent or a file left unwritten is abort()'s to throw away.
 bool PdfPrinter::deliver() {
-    errno = 0;
-    if (partFd_ >= 0) {
-        const bool written = writeAll(partFd_, pdf_) && ::fsync(partFd_) == 0;
-        const int fd = partFd_;
-        partFd_ = -1;
-        if (::close(fd) != 0 || !written) return false;
-        if (::rename(partPath_.c_str(), outputPath_.c_str()) != 0) return false;
-        partPath_.clear();
+    if (output_ != INVALID_HANDLE_VALUE) {
+        if (!writeAll(output_, pdf_) || !CommitReplacementFile(output_)) return false;
+        CloseHandle(output_);
+        output_ = INVALID_HANDLE_VALUE;
         return true;
     }
     const char* queue = target_.queue.c_str();
@@ -219,16 +195,15 @@ bool PdfPrinter::deliver() {
                        HTTP_STATUS_CONTINUE;
     sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue) == IPP_STATUS_OK && sent;
     if (sent) job_ = 0;
+    if (!sent) SetLastError(ERROR_INVALID_PARAMETER);
     return sent;
 }
 
 int PdfPrinter::abort() {
     const bool wasOpen = state_ != State::Idle;
     closeSurface();
-    if (partFd_ >= 0) ::close(partFd_);
-    partFd_ = -1;
-    if (!partPath_.empty()) ::unlink(partPath_.c_str());
-    partPath_.clear();
+    if (output_ != INVALID_HANDLE_VALUE) CloseHandle(output_);
+    output_ = INVALID_HANDLE_VALUE;
     if (job_ > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, target_.queue.c_str(), job_, 1);
     job_ = 0;
     pdf_.clear();
