@@ -1,7 +1,11 @@
-// Replacement files: a new file written unnamed (O_TMPFILE) in the target's folder, then given a
-// name and renamed over the target in one step. Where the file system has no unnamed files, it
-// is written under a hidden name instead, which a killed writer can leave behind.
+// Replacement files: a new file written unnamed (O_TMPFILE) in the target's folder, then linked
+// in under the target's name, or, when the target exists, under a hidden name renamed over it
+// at once. Where the file system has no unnamed files, it is written under the hidden name from
+// the start. A writer killed while its file has a hidden name leaves it behind; the next
+// replacement in that folder removes the hidden files of writers that have ended.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "objects.h"
@@ -36,10 +41,39 @@ HANDLE failWith(int error) {
     return INVALID_HANDLE_VALUE;
 }
 
+constexpr char kTempPrefix[] = ".korvex-save-";
+
 // A hidden name beside the target, short so that a long target name cannot make it too long.
 std::string freshTempName() {
     static std::atomic<unsigned> serial{0};
-    return ".korvex-save-" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    return kTempPrefix + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+}
+
+// The writer's process number in a hidden name, or 0 when the name is not one of ours.
+pid_t writerOf(const char* name) {
+    if (std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) != 0) return 0;
+    char* end = nullptr;
+    const long pid = std::strtol(name + sizeof kTempPrefix - 1, &end, 10);
+    if (pid <= 0 || pid > INT_MAX || *end != '-') return 0;
+    return pid_t(pid);
+}
+
+// Removes the hidden files in `folder` whose writer has ended (killed between naming its file
+// and renaming it). A live writer's file, and anything not named like ours, is left alone.
+void removeLeftovers(int folder) {
+    const int copy = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (copy < 0) return;
+    DIR* listing = ::fdopendir(copy);
+    if (!listing) {
+        ::close(copy);
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const pid_t writer = writerOf(entry->d_name);
+        if (writer > 0 && ::kill(writer, 0) != 0 && errno == ESRCH)
+            ::unlinkat(folder, entry->d_name, 0);
+    }
+    ::closedir(listing);
 }
 
 // Where a file is: its folder, open, and its name there.
@@ -122,16 +156,21 @@ int createTemp(int folder, std::string& tempName) {
     return fd;
 }
 
+// Links the unnamed file open on `fd` under `name` in `folder`; false (errno set) when the name
+// is taken or the file cannot be linked.
+bool linkUnder(int fd, int folder, const std::string& name) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc, only a caller allowed to link any open file can name it.
+    return errno != EEXIST && ::linkat(fd, "", folder, name.c_str(), AT_EMPTY_PATH) == 0;
+}
+
 // Gives the unnamed file open on `fd` a hidden name in `folder`.
 bool nameTemp(int fd, int folder, std::string& tempName) {
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempName = freshTempName();
-        if (::linkat(AT_FDCWD, self.c_str(), folder, tempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
-            return true;
-        // Without /proc, only a caller allowed to link any open file can name it.
-        if (errno != EEXIST && ::linkat(fd, "", folder, tempName.c_str(), AT_EMPTY_PATH) == 0)
-            return true;
+        if (linkUnder(fd, folder, tempName)) return true;
         if (errno != EEXIST) break;
     }
     tempName.clear();
@@ -159,6 +198,7 @@ HANDLE CreateReplacementFileA(const char* name) {
     if (exists && ::faccessat(place.folder, place.name.c_str(), W_OK, AT_EACCESS) != 0)
         return fail(errno);
 
+    removeLeftovers(place.folder);
     std::string tempName;
     const int fd = createTemp(place.folder, tempName);
     if (fd < 0) return fail(errno);
@@ -183,7 +223,13 @@ BOOL CommitReplacementFile(HANDLE handle) {
         return FALSE;
     };
     if (::fsync(file->fd) != 0) return fail();
-    if (file->tempName.empty() && !nameTemp(file->fd, file->folder, file->tempName)) return fail();
+    const bool unnamed = file->tempName.empty();
+    // A new target takes the unnamed file's link directly: no moment with a hidden name.
+    if (unnamed && linkUnder(file->fd, file->folder, file->name)) {
+        file->committed = true;
+        return ::fsync(file->folder) == 0 ? TRUE : fail();
+    }
+    if (unnamed && !nameTemp(file->fd, file->folder, file->tempName)) return fail();
     if (::renameat(file->folder, file->tempName.c_str(), file->folder, file->name.c_str()) != 0)
         return fail();
     file->tempName.clear();
