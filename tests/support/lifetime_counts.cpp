@@ -1,11 +1,16 @@
 #include "lifetime_counts.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <malloc.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+
+#include "graphics.h"
 
 namespace {
 
@@ -62,4 +67,33 @@ ProcessCounts countProcess() {
     statm >> size >> resident;
     counts.residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
     return counts;
+}
+
+void drawWriteAndReadBack(const std::string& picture) {
+    setfillstyle(SOLID_FILL, LIGHTBLUE);
+    bar(10, 10, 200, 100);
+    setcolor(YELLOW);
+    circle(160, 120, 60);
+    settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
+    outtextxy(20, 180, "come and go");
+    writeimagefile(picture.c_str(), 0, 0, 319, 239);
+    cleardevice();
+    readimagefile(picture.c_str(), 0, 0, 319, 239);
+    EXPECT_EQ(getpixel(50, 50), LIGHTBLUE) << "the picture read back";
+}
+
+void expectGivenBack(const ProcessCounts& open, const ProcessCounts& first,
+                     const ProcessCounts& last, int windows, long memoryBoundKb) {
+    std::printf(
+        "with one window open:   %s\nonce it had closed:     %s\nafter %d more windows: %s\n",
+        open.describe().c_str(), first.describe().c_str(), windows, last.describe().c_str());
+    EXPECT_EQ(last.descriptors, first.descriptors);
+    EXPECT_EQ(last.threads, first.threads);
+    EXPECT_EQ(last.sockets, first.sockets);
+    EXPECT_EQ(last.sharedSegments, first.sharedSegments);
+    if (kSanitized) {
+        std::printf("resident memory not compared: the sanitizer's allocator holds freed memory\n");
+    } else {
+        EXPECT_LT(last.residentKb - first.residentKb, memoryBoundKb);
+    }
 }

@@ -17,6 +17,15 @@ struct ProcessCounts {
 
 ProcessCounts countProcess();
 
+// What the soak tests do with each window: shapes and text drawn, the picture written to
+// `picture` and read back over a cleared page (checked), on the current window.
+void drawWriteAndReadBack(const std::string& picture);
+
+// Prints the three counts and checks that `last` holds what `first` held: descriptors, threads,
+// sockets and segments exactly, resident memory within `memoryBoundKb` (not under a sanitizer).
+void expectGivenBack(const ProcessCounts& open, const ProcessCounts& first,
+                     const ProcessCounts& last, int windows, long memoryBoundKb);
+
 // Whether the build runs under a sanitizer, whose allocator keeps freed memory for a while (so
 // resident memory says nothing about leaks there; the leak checker does).
 constexpr bool kSanitized =

@@ -32,16 +32,7 @@ constexpr const char* kNoWindow =
 // closes the window.
 void openDrawAndClose(const std::string& picture) {
     ASSERT_GE(initwindow(320, 240, "soak"), 0);
-    setfillstyle(SOLID_FILL, LIGHTBLUE);
-    bar(10, 10, 200, 100);
-    setcolor(YELLOW);
-    circle(160, 120, 60);
-    settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
-    outtextxy(20, 180, "come and go");
-    writeimagefile(picture.c_str(), 0, 0, 319, 239);
-    cleardevice();
-    readimagefile(picture.c_str(), 0, 0, 319, 239);
-    EXPECT_EQ(getpixel(50, 50), LIGHTBLUE) << "the picture read back";
+    drawWriteAndReadBack(picture);
     closegraph();
 }
 
@@ -70,19 +61,8 @@ TEST(WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
     // A window thread has signalled its end a moment before the system lets it go.
     eventually([&] { return countProcess().threads == first.threads; });
     const ProcessCounts last = countProcess();
-    std::printf(
-        "with one window open:   %s\nonce it had closed:     %s\nafter %d more windows: %s\n",
-        open.describe().c_str(), first.describe().c_str(), kWindows, last.describe().c_str());
     std::filesystem::remove(picture);
-
-    EXPECT_EQ(last.descriptors, first.descriptors);
-    EXPECT_EQ(last.threads, first.threads);
-    EXPECT_EQ(last.sharedSegments, first.sharedSegments);
-    if (kSanitized) {
-        std::printf("resident memory not compared: the sanitizer's allocator holds freed memory\n");
-    } else {
-        EXPECT_LT(last.residentKb - first.residentKb, kMemoryBoundKb);
-    }
+    expectGivenBack(open, first, last, kWindows, kMemoryBoundKb);
 }
 
 // A window thread that cannot be started fails initwindow with the system's reason, at once. The

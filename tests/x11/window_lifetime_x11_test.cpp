@@ -36,16 +36,7 @@ constexpr const char* kBoxCaption = "Korvex soak box";
 // closes the window; with `box`, a message box is opened and closed while the window is up.
 void openDrawAndClose(X11Probe& probe, const std::string& picture, bool box) {
     ASSERT_GE(initwindow(320, 240, "Korvex soak"), 0);
-    setfillstyle(SOLID_FILL, LIGHTBLUE);
-    bar(10, 10, 200, 100);
-    setcolor(YELLOW);
-    circle(160, 120, 60);
-    settextstyle(SANS_SERIF_FONT, HORIZ_DIR, 2);
-    outtextxy(20, 180, "come and go");
-    writeimagefile(picture.c_str(), 0, 0, 319, 239);
-    cleardevice();
-    readimagefile(picture.c_str(), 0, 0, 319, 239);
-    EXPECT_EQ(getpixel(50, 50), LIGHTBLUE) << "the picture read back";
+    drawWriteAndReadBack(picture);
     if (box) {
         auto shown = std::async(std::launch::async, [] {
             return platform::MessageBoxA(nullptr, "Between windows.", kBoxCaption, platform::MB_OK);
@@ -87,20 +78,8 @@ TEST(X11WindowLifetime, WindowsThatComeAndGoLeaveNothingBehind) {
     // A window thread has signalled its end a moment before the system lets it go.
     eventually([&] { return countProcess().threads == first.threads; });
     const ProcessCounts last = countProcess();
-    std::printf(
-        "with one window open:   %s\nonce it had closed:     %s\nafter %d more windows: %s\n",
-        open.describe().c_str(), first.describe().c_str(), kWindows, last.describe().c_str());
     std::filesystem::remove(picture);
-
-    EXPECT_EQ(last.descriptors, first.descriptors);
-    EXPECT_EQ(last.threads, first.threads);
-    EXPECT_EQ(last.sockets, first.sockets);
-    EXPECT_EQ(last.sharedSegments, first.sharedSegments);
-    if (kSanitized) {
-        std::printf("resident memory not compared: the sanitizer's allocator holds freed memory\n");
-    } else {
-        EXPECT_LT(last.residentKb - first.residentKb, kMemoryBoundKb);
-    }
+    expectGivenBack(open, first, last, kWindows, kMemoryBoundKb);
 }
 
 // With the descriptors used up but a few, initwindow fails with the system's reason, or opens the
