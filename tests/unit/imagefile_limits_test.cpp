@@ -208,6 +208,7 @@ TEST_F(ImageFileLimits, SmallFilesClaimingHugePicturesCostLittle) {
         ASSERT_LT(bomb.bytes.size(), 1024u);
         writeBytes(files / bomb.name, bomb.bytes);
         const ChildResult child = readInChild(files / bomb.name, false);
+        std::printf("%-17s %s", bomb.name, child.errorOutput.c_str());
         EXPECT_TRUE(child.exited && child.status == 0) << child.errorOutput;
     }
 }
@@ -227,6 +228,7 @@ TEST_F(ImageFileLimits, FilesThatAreNoPictureOrNoRegularFileDrawNothingAtOnce) {
          {huge, hugeBitmap, fifo, std::string("/dev/zero"), files.path().string()}) {
         SCOPED_TRACE(path);
         const ChildResult child = readInChild(path, true);
+        std::printf("%s: %s", path.c_str(), child.errorOutput.c_str());
         EXPECT_TRUE(child.exited && child.status == 0) << child.errorOutput;
     }
 }
