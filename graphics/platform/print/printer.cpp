@@ -92,7 +92,7 @@ private:
     cairo_t* cr_ = nullptr;
     std::string pdf_;
     std::string documentName_;
-    int job_ = 0;  // the CUPS job
+    int job_ = 0;                           // the CUPS job
     HANDLE output_ = INVALID_HANDLE_VALUE;  // the file's replacement, for a file destination
 };
 
