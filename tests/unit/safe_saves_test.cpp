@@ -35,9 +35,17 @@ constexpr uid_t kOtherUser = 65534;  // nobody: an owner that is not the test's
 constexpr gid_t kOtherGroup = 65534;
 constexpr uid_t kFolderOwner = 65533;
 
+// Read in one piece: the kill test reads 36 MB pictures, which a character-by-character read
+// makes take minutes under ThreadSanitizer.
 std::string contents(const fs::path& name) {
+    std::error_code error;
+    const auto size = fs::file_size(name, error);
+    if (error) return {};
+    std::string bytes(size, '\0');
     std::ifstream in(name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    in.read(bytes.data(), std::streamsize(size));
+    bytes.resize(std::size_t(in.gcount()));
+    return bytes;
 }
 
 void write(const fs::path& name, const std::string& bytes) {
