@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/user/window_system.h"
+#include "snapshot.h"
 
 using namespace platform;
 
@@ -110,9 +111,7 @@ bool typeNextScriptedKey(WindowData& data) {
             return true;
         }
     }
-    // KORVEX_SNAPSHOT names a bitmap file that gets the window's picture as the run ends.
-    if (const char* snapshot = std::getenv("KORVEX_SNAPSHOT"); snapshot && *snapshot)
-        writeimagefile(snapshot, 0, 0, data.width - 1, data.height - 1, false, data.window);
+    writeEndSnapshot(data);
     if (!data.closeExits.load()) {
         std::fputs("Korvex: the keys of KORVEX_KEYS are used up; ending.\n", stderr);
         std::fflush(stderr);
