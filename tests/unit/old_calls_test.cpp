@@ -11,7 +11,7 @@
 
 #include "child.h"
 #include "headless_windows.h"
-#include "platform/user/headless/headless.h"
+#include "platform/user/injected_input.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ protected:
     }
     void TearDown() override { closegraph(-2); }
 
-    void press(int key) { platform::headless::pressKey(window, platform::UINT(key), 0); }
+    void press(int key) { platform::input::keyDown(window, platform::UINT(key), 0); }
     void release(int key) {
         platform::PostMessageA(window, platform::WM_KEYUP, platform::WPARAM(key),
                                platform::LPARAM(0xC0000001u));
@@ -98,7 +98,7 @@ TEST(OldCallsWithoutAWindow, KeyStateReadsAsUpAndTheProgramGoesOn) {
         },  // before any window
         [] {
             initwindow(40, 30, "t");
-            platform::headless::pressKey(BGI__GetWindowDataPtr()->window, 'A', 'a');
+            platform::input::keyDown(BGI__GetWindowDataPtr()->window, 'A', 'a');
             eventually([] { return GetKeyState('A') < 0; });
             closegraph();
             if (GetKeyState('A') != 0 || GetAsyncKeyState('A') != 0) _exit(1);

@@ -9,7 +9,7 @@
 
 #include "child.h"
 #include "headless_windows.h"
-#include "platform/user/headless/headless.h"
+#include "platform/user/injected_input.h"
 
 using namespace std::chrono_literals;
 
@@ -121,19 +121,19 @@ TEST_F(WindowRuntime, InitgraphPicksTheModeSizeAndReportsUnknownDrivers) {
 TEST_F(WindowRuntime, KeysArriveAsTheirCodesInOrder) {
     initwindow(60, 40, "keys");
     HWND window = BGI__GetWindowDataPtr()->window;
-    using platform::headless::pressKey;
+    using platform::input::keyDown;
     EXPECT_EQ(kbhit(), 0);
-    pressKey(window, platform::VK_LEFT, 0);
-    pressKey(window, platform::VK_F1, 0);
-    pressKey(window, platform::VK_F9, 0);
-    pressKey(window, platform::VK_CLEAR, 0);
-    pressKey(window, platform::VK_RETURN, 13);
-    pressKey(window, platform::VK_SPACE, ' ');
-    pressKey(window, 'K', 'K');
-    pressKey(window, 0, 0xE9);              // a Latin-1 letter above 127
-    pressKey(window, platform::VK_F10, 0);  // produces no code
-    pressKey(window, platform::VK_SHIFT, 0);
-    pressKey(window, 'A', 1);  // Ctrl+A
+    keyDown(window, platform::VK_LEFT, 0);
+    keyDown(window, platform::VK_F1, 0);
+    keyDown(window, platform::VK_F9, 0);
+    keyDown(window, platform::VK_CLEAR, 0);
+    keyDown(window, platform::VK_RETURN, 13);
+    keyDown(window, platform::VK_SPACE, ' ');
+    keyDown(window, 'K', 'K');
+    keyDown(window, 0, 0xE9);              // a Latin-1 letter above 127
+    keyDown(window, platform::VK_F10, 0);  // produces no code
+    keyDown(window, platform::VK_SHIFT, 0);
+    keyDown(window, 'A', 1);  // Ctrl+A
     ASSERT_TRUE(eventually([] { return kbhit() == 1; }));
     const int expected[] = {0, 75, 0, 59, 0, 67, 0, 76, 13, 32, 'K', int(char(0xE9)), 1};
     for (int code : expected) EXPECT_EQ(getch(), code);
@@ -146,7 +146,7 @@ TEST_F(WindowRuntime, AWaitingGetchWakesWhenAKeyArrives) {
     HWND window = BGI__GetWindowDataPtr()->window;
     std::thread presser([window] {
         std::this_thread::sleep_for(50ms);
-        platform::headless::pressKey(window, 'X', 'x');
+        platform::input::keyDown(window, 'X', 'x');
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(getch(), 'x');
@@ -157,7 +157,7 @@ TEST_F(WindowRuntime, AWaitingGetchWakesWhenAKeyArrives) {
 TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
     const ChildResult ends = runInChild([] {
         initwindow(60, 40, "closes", 0, 0, false, true);
-        platform::headless::requestClose(BGI__GetWindowDataPtr()->window);
+        platform::input::requestClose(BGI__GetWindowDataPtr()->window);
         getch();  // waits until the window thread ends the process
     });
     EXPECT_TRUE(ends.exited) << ends.errorOutput;
@@ -166,8 +166,8 @@ TEST(WindowClose, ClosingEndsTheProgramOnlyWhenAskedTo) {
     const ChildResult stays = runInChild([] {
         const int number = initwindow(60, 40, "stays", 0, 0, false, false);
         HWND window = BGI__GetWindowDataPtr()->window;
-        platform::headless::requestClose(window);
-        platform::headless::pressKey(window, 'Q', 'q');  // queued after the close request
+        platform::input::requestClose(window);
+        platform::input::keyDown(window, 'Q', 'q');  // queued after the close request
         const int key = getch();
         std::exit(key == 'q' && platform::IsWindow(window) && getcurrentwindow() == number ? 7 : 8);
     });
@@ -204,7 +204,7 @@ TEST(WindowClose, TheCloseThatEndsTheProgramHoldsThreadsDrawingFromGlobals) {
                 }
             }).detach();
             while (drawing.load() < 2) std::this_thread::sleep_for(1ms);
-            platform::headless::requestClose(BGI__GetWindowDataPtr()->window);
+            platform::input::requestClose(BGI__GetWindowDataPtr()->window);
             std::this_thread::sleep_for(15s);
         });
         EXPECT_TRUE(ends.exited) << ends.errorOutput;

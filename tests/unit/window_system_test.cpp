@@ -46,14 +46,12 @@ const WindowSystem kSmall{.connect = headless::windowSystem.connect,
                           .screenSize = &smallScreen,
                           .showMessageBox = &recordBox,
                           .askFileName = &answerChosen,
-                          .askChoice = nullptr,
-                          .injectedInput = nullptr};
+                          .askChoice = nullptr};
 const WindowSystem kUnknownScreen{.connect = headless::windowSystem.connect,
                                   .screenSize = &unknownScreen,
                                   .showMessageBox = nullptr,
                                   .askFileName = nullptr,
-                                  .askChoice = nullptr,
-                                  .injectedInput = nullptr};
+                                  .askChoice = nullptr};
 
 class WindowSystemTable : public ::testing::Test {
 protected:

@@ -16,14 +16,6 @@ namespace platform {
 class MessageQueue;
 class WindowBackend;
 
-// Input put into windows by hand, as the user would give it.
-struct InjectedInput {
-    // A key press: the virtual key and the Latin-1 character it types (0 for none).
-    void (*pressKey)(HWND window, UINT virtualKey, BYTE typed);
-    // The user's close request (the close box).
-    void (*requestClose)(HWND window);
-};
-
 struct WindowSystem {
     // The connection of a thread that makes windows; null, with the last error set, when the
     // system cannot be reached.
@@ -39,8 +31,6 @@ struct WindowSystem {
     // The built-in list the Print dialog chooses from. Null where the system has none.
     dialogs::Answer (*askChoice)(const std::string& title, const std::vector<std::string>& items,
                                  const std::string& selected);
-    // Null where the system takes no input but the user's.
-    const InjectedInput* injectedInput;
 };
 
 // The window system in use: the one selected, else the one the environment names

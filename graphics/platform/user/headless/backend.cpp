@@ -43,19 +43,6 @@ bool screenSize(int* width, int* height) {
 
 namespace headless {
 
-void pressKey(HWND window, UINT virtualKey, BYTE typed) {
-    if (!IsWindow(window)) return;
-    window->queue->post(MSG{window, WM_KEYDOWN, virtualKey, 1, 0, {0, 0}, typed});
-}
-
-void mouse(HWND window, UINT message, int x, int y) {
-    PostMessageA(window, message, 0, MAKELPARAM(x, y));
-}
-
-void requestClose(HWND window) {
-    PostMessageA(window, WM_CLOSE, 0, 0);
-}
-
 const std::uint32_t* screenPixels(HWND window, int* width, int* height) {
     if (!window || !window->screen) return nullptr;
     if (width) *width = window->screen->width();
@@ -63,15 +50,12 @@ const std::uint32_t* screenPixels(HWND window, int* width, int* height) {
     return window->screen->pixels();
 }
 
-constexpr InjectedInput kInjectedInput{&pressKey, &requestClose};
-
 const WindowSystem windowSystem{
     .connect = &connect,
     .screenSize = &screenSize,
     .showMessageBox = nullptr,
     .askFileName = nullptr,
     .askChoice = nullptr,
-    .injectedInput = &kInjectedInput,
 };
 
 }  // namespace headless

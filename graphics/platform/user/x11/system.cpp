@@ -1,5 +1,5 @@
 // The X11 window system's table: each thread's own connection, the default screen's size, and the
-// message box and dialogs built on windows of their own. Keys come only from the user.
+// message box and dialogs built on windows of their own.
 #include "system.h"
 
 #include "x11.h"
@@ -12,7 +12,6 @@ const WindowSystem windowSystem{
     .showMessageBox = &showX11MessageBox,
     .askFileName = &dialogs::askBuiltInDialog,
     .askChoice = &dialogs::askBuiltInChoice,
-    .injectedInput = nullptr,
 };
 
 }  // namespace platform::x11
