@@ -98,15 +98,15 @@ void dropPins(const WindowSlot* slot) {
     ExitProcess(1);
 }
 
-// The lookup when the current window is not this thread's newest pin. A program that draws into
-// two windows in turn finds the other one pinned already.
+// The lookup when the current window is not this thread's newest pin, null when the window is
+// not open. A program that draws into two windows in turn finds the other one pinned already.
 WindowData* pinCurrent(int number) {
     if (number == pins[1].number && isOpen(pins[1].slot)) {
         std::swap(pins[0], pins[1]);
         return pins[0].slot->record;
     }
     WindowSlot* slot = slotOf(number);
-    if (!slot || !hold(slot)) noCurrentWindow();
+    if (!slot || !hold(slot)) return nullptr;
     static thread_local PinsRelease release;
     (void)release;
     if (pins[1].slot) letGo(pins[1].slot);
@@ -130,6 +130,12 @@ bool BGI__HasCurrentWindow() {
 
 WindowData* BGI__GetWindowDataPtr(HWND hwnd) {
     if (hwnd) return reinterpret_cast<WindowData*>(GetWindowLongPtrA(hwnd, GWL_USERDATA));
+    WindowData* data = BGI__CurrentWindowData();
+    if (!data) noCurrentWindow();
+    return data;
+}
+
+WindowData* BGI__CurrentWindowData() {
     const int number = BGI__CurrentWindow.load(std::memory_order_acquire);
     const Pin& newest = pins[0];
     if (number == newest.number && newest.slot && isOpen(newest.slot)) return newest.slot->record;

@@ -125,6 +125,8 @@ bool BGI__HasCurrentWindow();
 // the current window's record, held for the calling thread until it looks up another window or
 // ends; with no current window the program shows the error box and ends with status 1.
 WindowData* BGI__GetWindowDataPtr(HWND hwnd = nullptr);
+// The current window's record, held as above, or null when no window is current.
+WindowData* BGI__CurrentWindowData();
 // The error box for a call that needs the current window and finds none; ends with status 1.
 [[noreturn]] void BGI__ReportNoCurrentWindow();
 // The record this thread looked up last (what BGI__ReleaseKorvexDC lets go of), or null.
