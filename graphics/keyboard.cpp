@@ -1,16 +1,21 @@
-// getch and kbhit: the key codes the current window's thread has queued and, with a scripted
-// keyboard (KORVEX_KEYS), the script's next key, typed when the program asks for one.
-#include "scripted_keys.h"
+// getch and kbhit: the key codes the current window's thread has queued and, in a scripted run
+// (KORVEX_KEYS), the script's next key, typed when the program looks for one.
+#include "scripted_input.h"
 #include "windowdata.h"
 
 using namespace platform;
 
 namespace {
 
-// How long kbhit waits for a scripted key to come through the window thread: at most
+// How long a scripted key may take to come through the window thread: at most
 // kScriptedKeyPolls looks, kScriptedKeyPollMs apart.
 constexpr int kScriptedKeyPolls = 100;
 constexpr DWORD kScriptedKeyPollMs = 10;
+
+bool queued(WindowData& data) {
+    std::lock_guard guard(data.keyLock);
+    return !data.keyQueue.empty();
+}
 
 }  // namespace
 
@@ -22,9 +27,21 @@ static void stopIfClosing(WindowData& data) {
     BGI__ReportNoCurrentWindow();
 }
 
+// The script's next key, when it is due: typed, and waited for until it comes through the
+// window thread, so that the program sees it at this look and the script goes on one key per
+// look. Otherwise how long to wait before looking again.
+static KeyboardLook typeScriptedKey(WindowData& data) {
+    const KeyboardLook look = lookAtScriptedKeyboard(data);
+    if (!look.typed) return look;
+    for (int wait = 0; wait < kScriptedKeyPolls && !queued(data); ++wait) {
+        WaitForSingleObject(data.keyEvent, kScriptedKeyPollMs);
+        stopIfClosing(data);
+    }
+    return {queued(data), 0};
+}
+
 // The key queue is filled by the window thread; a wake-up may come for codes another call has
-// already taken, so getch looks again after every wait and returns only a queued code. With a
-// scripted keyboard an empty queue gets the script's next key (or the close that ends it).
+// already taken, so getch looks again after every wait and returns only a queued code.
 int getch() {
     WindowData* data = BGI__GetWindowDataPtr();
     for (;;) {
@@ -37,24 +54,13 @@ int getch() {
             }
         }
         stopIfClosing(*data);
-        if (keysAreScripted()) typeNextScriptedKey(*data);
-        WaitForSingleObject(data->keyEvent, INFINITE);
+        const DWORD wait = inputIsScripted() ? typeScriptedKey(*data).waitMs : INFINITE;
+        WaitForSingleObject(data->keyEvent, wait);
     }
 }
 
 int kbhit() {
     WindowData* data = BGI__GetWindowDataPtr();
-    auto queued = [data] {
-        std::lock_guard guard(data->keyLock);
-        return !data->keyQueue.empty();
-    };
-    if (queued()) return 1;
-    // A scripted key is typed the moment the program looks for one; it reaches the queue
-    // through the window thread, so kbhit waits for it briefly.
-    if (!keysAreScripted() || !typeNextScriptedKey(*data)) return 0;
-    for (int wait = 0; wait < kScriptedKeyPolls && !queued(); ++wait) {
-        WaitForSingleObject(data->keyEvent, kScriptedKeyPollMs);
-        stopIfClosing(*data);
-    }
-    return queued() ? 1 : 0;
+    if (queued(*data)) return 1;
+    return inputIsScripted() && typeScriptedKey(*data).typed ? 1 : 0;
 }

@@ -1,9 +1,10 @@
 // The mouse calls: what the current window's thread recorded of the mouse messages (one queue
 // per kind, the last position of any kind) and the per-kind queueing rule and handlers it uses.
 // The window thread writes all of these under the window's mouse lock, so every call here takes
-// that lock too.
+// that lock too. In a scripted run each of these looks may be the one that ends the run.
 #include <mutex>
 
+#include "scripted_input.h"
 #include "windowdata.h"
 
 namespace {
@@ -17,14 +18,24 @@ int kindIndex(int kind) {
     return kind - kFirstMouseKind;
 }
 
+// A look that found nothing new: in a scripted run, where the run may end.
+void lookedAtMouse(WindowData& data) {
+    if (inputIsScripted()) lookAtScriptedMouse(data);
+}
+
 }  // namespace
 
 bool ismouseclick(int kind) {
     const int index = kindIndex(kind);
     if (index < 0) return false;  // not a mouse kind: nothing was ever recorded for it
     WindowData* data = BGI__GetWindowDataPtr();
-    std::lock_guard guard(data->mouseLock);
-    return !data->mouseQueues[index].empty();
+    bool found;
+    {
+        std::lock_guard guard(data->mouseLock);
+        found = !data->mouseQueues[index].empty();
+    }
+    if (!found) lookedAtMouse(*data);
+    return found;
 }
 
 void getmouseclick(int kind, int* x, int* y) {
@@ -33,13 +44,18 @@ void getmouseclick(int kind, int* x, int* y) {
     // Not a mouse kind: answered as an empty queue, (-1, -1).
     if (index >= 0) {
         WindowData* data = BGI__GetWindowDataPtr();
-        std::lock_guard guard(data->mouseLock);
-        auto& queue = data->mouseQueues[index];
-        if (!queue.empty()) {
-            foundX = queue.front().x;
-            foundY = queue.front().y;
-            queue.pop_front();
+        bool found = false;
+        {
+            std::lock_guard guard(data->mouseLock);
+            auto& queue = data->mouseQueues[index];
+            if (!queue.empty()) {
+                found = true;
+                foundX = queue.front().x;
+                foundY = queue.front().y;
+                queue.pop_front();
+            }
         }
+        if (!found) lookedAtMouse(*data);
     }
     if (x) *x = foundX;
     if (y) *y = foundY;
@@ -55,12 +71,14 @@ void clearmouseclick(int kind) {
 
 int mousex(void) {
     WindowData* data = BGI__GetWindowDataPtr();
+    lookedAtMouse(*data);
     std::lock_guard guard(data->mouseLock);
     return data->mousePos.x;
 }
 
 int mousey(void) {
     WindowData* data = BGI__GetWindowDataPtr();
+    lookedAtMouse(*data);
     std::lock_guard guard(data->mouseLock);
     return data->mousePos.y;
 }

@@ -9,18 +9,17 @@
 #include <ctime>
 
 #include "graphics.h"
+#include "scripted_input.h"
 #include "windowdata.h"
 
 namespace {
 
-// The current window's record, or null when no window is open (key state then reads as 0, as
-// for a key that was never pressed, instead of ending the program as drawing calls do).
-WindowData* openWindowData() {
-    return BGI__HasCurrentWindow() ? BGI__GetWindowDataPtr() : nullptr;
-}
-
+// The current window's record of a key, or null when no window is open (key state then reads as
+// 0, as for a key that was never pressed, instead of ending the program as drawing calls do).
+// Asking is a look at the keyboard: in a scripted run the script's next key is typed when due.
 std::atomic<std::uint8_t>* keyStateOf(int virtualKey) {
-    WindowData* data = openWindowData();
+    WindowData* data = BGI__CurrentWindowData();
+    if (data && inputIsScripted()) lookAtScriptedKeyboard(*data);
     if (!data || virtualKey <= 0 || virtualKey >= int(std::size(data->keyStates))) return nullptr;
     return &data->keyStates[virtualKey];
 }

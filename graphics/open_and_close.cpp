@@ -1,6 +1,7 @@
 // Opening and closing windows: initwindow starts a window's thread and waits until the window is
 // up, initgraph opens one the size of a classic driver's mode, closegraph has the thread destroy
 // the window and waits for it to end.
+#include "scripted_input.h"
 #include "windowdata.h"
 
 using namespace platform;
@@ -63,6 +64,7 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
         return -1;
     }
     const int number = BGI__AddWindow(slot);
+    startScriptedInput();
 
     graphdefaults();
     setcolor(BLACK);

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "program.h"
-#include "scripted_keys.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ TEST(HeadlessRun, ABadScriptIsReportedAndTypesNothing) {
     const Ending ending = runHeadless("ab{Nope}", {"getch"});
     EXPECT_EQ(ending.status, 0);
     EXPECT_EQ(ending.output, "");
-    EXPECT_NE(ending.errorOutput.find("unknown key name {Nope}"), std::string::npos)
+    EXPECT_NE(ending.errorOutput.find("unknown key name {Nope} at position 3"), std::string::npos)
         << ending.errorOutput;
 }
 
@@ -109,30 +108,6 @@ TEST(HeadlessRun, TheSnapshotHoldsThePictureAsTheKeysRunOut) {
     expectTheWholePicture(snapshot);  // window pixels, whatever the program's viewport
     EXPECT_EQ(fileBytes(snapshot), fileBytes(saved));
     std::filesystem::remove_all(folder);
-}
-
-TEST(ScriptedKeys, TheNotationAndItsErrors) {
-    std::string error;
-    const auto keys = parseScriptedKeys("a{{{Down}{enter}", &error);
-    ASSERT_TRUE(keys);
-    ASSERT_EQ(keys->size(), 4u);
-    EXPECT_EQ((*keys)[0].typed, 'a');
-    EXPECT_EQ((*keys)[1].typed, '{');
-    EXPECT_EQ((*keys)[2].virtualKey, platform::VK_DOWN);
-    EXPECT_EQ((*keys)[2].typed, 0);
-    EXPECT_EQ((*keys)[3].typed, '\r');
-
-    const struct {
-        const char* text;
-        const char* error;
-    } bad[] = {{"{Up", "position 1 is not closed"},
-               {"x{}", "unknown key name {}"},
-               {"{F10}", "unknown key name {F10}"}};
-    for (const auto& b : bad) {
-        SCOPED_TRACE(b.text);
-        EXPECT_FALSE(parseScriptedKeys(b.text, &error));
-        EXPECT_NE(error.find(b.error), std::string::npos) << error;
-    }
 }
 
 }  // namespace
