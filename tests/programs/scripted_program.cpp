@@ -3,6 +3,7 @@
 //   game       a GetAsyncKeyState loop: a white marker moves while an arrow key is held, and each
 //              press of the space bar adds a yellow tick
 //   mouse      prints every click it finds (kind, x, y); a handler dots each left press yellow
+//   handler    only the handler's dots: the program never looks for input
 // Each prints "ready" once its window is open and runs until the script ends it.
 #include <graphics.h>
 
@@ -79,5 +80,9 @@ int main(int argc, char** argv) {
     if (kind == "animation") animation();
     if (kind == "game") game();
     if (kind == "mouse") mouse();
+    if (kind == "handler") {
+        registermousehandler(WM_LBUTTONDOWN, dot);
+        for (;;) delay(10);
+    }
     return 2;
 }

@@ -131,6 +131,16 @@ TEST(ScriptedRun, TheMouseReachesQueuesAndHandlers) {
     EXPECT_EQ(run.snapshot->at(30, 40), 0u);
 }
 
+// A program that never looks for input is ended by the script's own thread once
+// KORVEX_END_AFTER has passed, after the click its handler drew.
+TEST(ScriptedRun, AProgramThatNeverLooksEndsAfterTheScript) {
+    const ScriptedRun run = runScripted(SCRIPTED_PROGRAM_PATH, {"handler"},
+                                        "{wait 50}{click 10 20}", {"KORVEX_END_AFTER=50"});
+    expectEndedWell(run);
+    ASSERT_TRUE(run.snapshot);
+    EXPECT_EQ(run.snapshot->at(10, 20), kYellow);
+}
+
 // {snapshot FILE} takes the picture at its point in the script: here after some frames of the
 // animation and before its key, which the end picture shows answered.
 TEST(ScriptedRun, ASnapshotInTheScriptTakesThePictureThere) {
