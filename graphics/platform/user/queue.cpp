@@ -7,6 +7,7 @@
 #include "../kernel/kernel.h"
 #include "../kernel/process_hold.h"
 #include "../kernel/thread_exit.h"
+#include "recorder.h"
 #include "window.h"
 #include "window_system.h"
 
@@ -189,6 +190,7 @@ void MessageQueue::shutDown() {
     }
     for (SentMessage* sent : pending) sent->complete(0);
     for (Window* window : windows) {
+        endRecording(*window);
         if (!window->destroyed.exchange(true) && backend_) backend_->destroy(*window);
     }
     backend_.reset();

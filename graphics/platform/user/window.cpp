@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "../kernel/kernel.h"
+#include "recorder.h"
 #include "window_system.h"
 
 namespace platform {
@@ -87,6 +88,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         return nullptr;
     }
     queue->windows.push_back(window);
+    recordNewWindow(*window);
     return window;
 }
 
@@ -96,6 +98,7 @@ BOOL DestroyWindow(HWND window) {
         return FALSE;
     }
     window->proc(window, WM_DESTROY, 0, 0);
+    endRecording(*window);
     if (!window->destroyed.exchange(true)) {
         if (WindowBackend* backend = window->queue->backend(false)) backend->destroy(*window);
     }
