@@ -1,5 +1,5 @@
-// The recording of one window: presents fold into a copy of its screen on the window's thread; a
-// worker thread takes a frame from it when one is due and encodes it, so at most one frame waits.
+// The recording of one window: a present copies the picture shown when a frame is due, on the
+// window's thread; a worker thread encodes the frames taken, so at most one frame waits.
 #include "recorder.h"
 
 #include <algorithm>
@@ -48,85 +48,123 @@ public:
           width_(window.clientWidth),
           height_(window.clientHeight),
           interval_(std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / fps),
+          windowThread_(std::this_thread::get_id()),
           fileName_(std::move(fileName)),
           writer_(std::move(writer)),
           screen_(std::size_t(width_) * height_),
           frame_(screen_.size()),
           worker_([this] { run(); }) {}
 
-    // The window's thread: `rect` of `source` is now on the screen.
+    // The window's thread: `rect` of `source`, which holds the whole picture shown, is now on the
+    // screen. A frame is taken when one is due; a present sooner only notes what it changed.
     void present(const RECT& rect, const Bitmap& source) {
-        const int left = std::max(0, int(rect.left));
-        const int top = std::max(0, int(rect.top));
-        const int right = std::min({int(rect.right), width_, source.width()});
-        const int bottom = std::min({int(rect.bottom), height_, source.height()});
-        if (left >= right || top >= bottom) return;
-        bool first;
+        const RECT area{std::max<LONG>(0, rect.left), std::max<LONG>(0, rect.top),
+                        std::min<LONG>({rect.right, width_, source.width()}),
+                        std::min<LONG>({rect.bottom, height_, source.height()})};
+        if (area.left >= area.right || area.top >= area.bottom) return;
+        const Clock::time_point now = Clock::now();
         {
             std::lock_guard guard(lock_);
-            if (ending_) return;
-            for (int y = top; y < bottom; ++y)
-                std::copy(source.row(y) + left, source.row(y) + right,
-                          screen_.data() + std::size_t(y) * width_ + left);
-            first = !hasChange_;
-            if (first) {
-                hasChange_ = true;
-                changedAt_ = Clock::now();
-                changed_ = {left, top, right, bottom};
-            } else {
-                changed_ = {std::min<LONG>(changed_.left, left), std::min<LONG>(changed_.top, top),
-                            std::max<LONG>(changed_.right, right),
-                            std::max<LONG>(changed_.bottom, bottom)};
-            }
+            if (ended_) return;
+            if (hasUnseen_)
+                unite(unseen_, area);
+            else
+                unseen_ = area;
+            hasUnseen_ = true;
+            if (taken_ && now < lastFrame_ + interval_ && !lastPictureWanted_) return;
+            for (LONG y = unseen_.top; y < unseen_.bottom; ++y)
+                std::copy(source.row(y) + unseen_.left, source.row(y) + unseen_.right,
+                          screen_.data() + std::size_t(y) * width_ + unseen_.left);
+            if (hasFrame_)
+                unite(changed_, unseen_);
+            else
+                changed_ = unseen_;
+            hasFrame_ = true;
+            hasUnseen_ = false;
+            repaintAsked_ = false;
+            taken_ = true;
+            lastFrame_ = now;
         }
-        if (first) wake_.notify_one();
+        wake_.notify_all();
     }
 
-    // Any thread, any number of times: returns once the file is written.
-    void end() {
+    // Any thread, any number of times: returns once the file is written. When presents since
+    // the last frame were passed over, the window is repainted first, so that the recording ends
+    // on the last picture shown: at once on the window's thread (`paint` false when it cannot
+    // paint any more), else by its thread for up to kLastPaintWait.
+    void end(bool paint) {
+        RECT unseen;
+        bool repaint;
         {
             std::lock_guard guard(lock_);
-            if (!ending_) {
-                ending_ = true;
+            repaint = !ended_ && hasUnseen_ && paint;
+            lastPictureWanted_ = repaint;
+            unseen = unseen_;
+        }
+        if (repaint) {
+            InvalidateRect(window, &unseen, FALSE);
+            if (std::this_thread::get_id() == windowThread_) {
+                UpdateWindow(window);
+            } else {
+                std::unique_lock guard(lock_);
+                wake_.wait_for(guard, kLastPaintWait, [this] { return !hasUnseen_; });
+            }
+        }
+        {
+            std::lock_guard guard(lock_);
+            if (!ended_) {
+                ended_ = true;
                 endedAt_ = Clock::now();
             }
         }
-        wake_.notify_one();
+        wake_.notify_all();
         std::call_once(joined_, [this] { worker_.join(); });
     }
 
     Window* const window;
 
 private:
-    // The worker: takes each frame when it falls due, the picture the screen shows then, and
-    // hands it to the writer; at the end, the last frame lasts until then.
+    static constexpr auto kLastPaintWait = std::chrono::milliseconds(200);
+
+    static void unite(RECT& into, const RECT& area) {
+        into = {std::min(into.left, area.left), std::min(into.top, area.top),
+                std::max(into.right, area.right), std::max(into.bottom, area.bottom)};
+    }
+
+    // The worker: hands each frame taken to the writer. When a frame falls due and presents
+    // were passed over meanwhile with none since, it asks for a repaint, whose present takes it:
+    // the last picture of a burst is recorded. At the end, the last frame lasts until then.
     void run() {
         std::unique_lock guard(lock_);
         for (;;) {
-            if (hasChange_) {
-                // After a quiet spell a frame starts with its present; presents closer together
-                // than the cap allows fold into the frame due next.
-                Clock::time_point start =
-                    first_ ? std::max(changedAt_, lastStart_ + interval_) : changedAt_;
-                if (!ending_ && Clock::now() < start) {
-                    wake_.wait_until(guard, start);
-                    continue;
-                }
-                if (ending_) start = std::min(start, endedAt_);
+            if (hasFrame_) {
                 for (LONG y = changed_.top; y < changed_.bottom; ++y) {
                     const std::size_t row = std::size_t(y) * width_;
                     std::copy(screen_.data() + row + changed_.left,
                               screen_.data() + row + changed_.right, frame_.data() + row);
                 }
-                hasChange_ = false;
+                hasFrame_ = false;
+                const Clock::time_point start = lastFrame_;
                 guard.unlock();
                 if (!first_) first_ = start;
-                lastStart_ = start;
                 writer_->addFrame(frame_.data(), hundredths(start));
                 guard.lock();
                 continue;
             }
-            if (ending_) break;
+            if (ended_) break;
+            if (hasUnseen_ && !repaintAsked_) {
+                const Clock::time_point due = lastFrame_ + interval_;
+                if (Clock::now() < due) {
+                    wake_.wait_until(guard, due);
+                    continue;
+                }
+                repaintAsked_ = true;
+                const RECT unseen = unseen_;
+                guard.unlock();
+                InvalidateRect(window, &unseen, FALSE);
+                guard.lock();
+                continue;
+            }
             wake_.wait(guard);
         }
         const Clock::time_point end = endedAt_;
@@ -149,22 +187,27 @@ private:
 
     const int width_, height_;
     const Clock::duration interval_;
+    const std::thread::id windowThread_;
     const std::string fileName_;
     std::unique_ptr<GifWriter> writer_;  // the worker's
 
     std::mutex lock_;  // guards the members below
     std::condition_variable wake_;
-    std::vector<std::uint32_t> screen_;  // what the window's screen shows
-    bool hasChange_ = false;             // since the last frame was taken
-    RECT changed_{};
-    Clock::time_point changedAt_;
-    bool ending_ = false;
+    std::vector<std::uint32_t> screen_;  // the picture as the last frame taken saw it
+    bool taken_ = false;                 // a frame was taken
+    Clock::time_point lastFrame_;        // when the last frame was taken
+    bool hasFrame_ = false;              // a frame waits for the worker
+    RECT changed_{};                     // where it differs from the one before
+    bool hasUnseen_ = false;             // presents since the last frame were passed over
+    RECT unseen_{};                      // what they changed
+    bool repaintAsked_ = false;
+    bool lastPictureWanted_ = false;  // the end waits for it: take it however soon
+    bool ended_ = false;
     Clock::time_point endedAt_;
 
     // The worker's.
     std::vector<std::uint32_t> frame_;
     std::optional<Clock::time_point> first_;  // when the first frame started
-    Clock::time_point lastStart_;
 
     std::once_flag joined_;
     std::thread worker_;  // last: it starts with everything above made
@@ -193,7 +236,7 @@ void recordNewWindow(Window& window) {
         std::fprintf(stderr, "Korvex: cannot record to %s: %s\n", fileName, error.what());
         return;
     }
-    std::atexit([] { recording.load()->end(); });
+    std::atexit([] { recording.load()->end(true); });
 }
 
 void recordPresent(Window& window, const RECT& rect, const Bitmap* source) {
@@ -203,9 +246,9 @@ void recordPresent(Window& window, const RECT& rect, const Bitmap* source) {
         recorder->present(rect, *shown);
 }
 
-void endRecording(Window& window) {
+void endRecording(Window& window, bool paint) {
     Recorder* recorder = recording.load(std::memory_order_acquire);
-    if (recorder && recorder->window == &window) recorder->end();
+    if (recorder && recorder->window == &window) recorder->end(paint);
 }
 
 }  // namespace platform

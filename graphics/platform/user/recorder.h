@@ -12,8 +12,10 @@ namespace platform {
 void recordNewWindow(Window& window);
 // A present put `rect` of `source` (the window's screen when null) on the window's screen.
 void recordPresent(Window& window, const RECT& rect, const Bitmap* source);
-// The window goes: its recording ends there and the file is put in place. The end of the process
-// ends it too.
-void endRecording(Window& window);
+// The window goes: its recording ends there and the file is put in place. On the window's
+// thread, with `paint`, the window is first repainted when the last picture it showed came too
+// soon after the frame before to be taken; without, that picture is left out. The end of the
+// process ends the recording too.
+void endRecording(Window& window, bool paint);
 
 }  // namespace platform

@@ -97,8 +97,8 @@ BOOL DestroyWindow(HWND window) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    endRecording(*window, true);  // while the window can still paint
     window->proc(window, WM_DESTROY, 0, 0);
-    endRecording(*window);
     if (!window->destroyed.exchange(true)) {
         if (WindowBackend* backend = window->queue->backend(false)) backend->destroy(*window);
     }
