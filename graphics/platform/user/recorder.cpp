@@ -66,48 +66,43 @@ public:
         {
             std::lock_guard guard(lock_);
             if (ended_) return;
-            if (hasUnseen_)
-                unite(unseen_, area);
-            else
+            const bool firstUnseen = !hasUnseen_;
+            if (firstUnseen)
                 unseen_ = area;
-            hasUnseen_ = true;
-            if (taken_ && now < lastFrame_ + interval_ && !lastPictureWanted_) return;
-            for (LONG y = unseen_.top; y < unseen_.bottom; ++y)
-                std::copy(source.row(y) + unseen_.left, source.row(y) + unseen_.right,
-                          screen_.data() + std::size_t(y) * width_ + unseen_.left);
-            if (hasFrame_)
-                unite(changed_, unseen_);
             else
-                changed_ = unseen_;
-            hasFrame_ = true;
-            hasUnseen_ = false;
-            repaintAsked_ = false;
-            taken_ = true;
-            lastFrame_ = now;
+                unite(unseen_, area);
+            hasUnseen_ = true;
+            if (taken_ > 0 && now < lastFrame_ + interval_ && !lastPictureWanted_) {
+                // The worker, told of the first such present, asks for a repaint once the frame
+                // falls due.
+                if (!firstUnseen) return;
+            } else {
+                take(source, now);
+            }
         }
         wake_.notify_all();
     }
 
-    // Any thread, any number of times: returns once the file is written. When presents since
-    // the last frame were passed over, the window is repainted first, so that the recording ends
-    // on the last picture shown: at once on the window's thread (`paint` false when it cannot
-    // paint any more), else by its thread for up to kLastPaintWait.
+    // Any thread, any number of times: returns once the file is written. With `paint`, the
+    // window is repainted first, so that the recording ends on the picture it shows then, drawing
+    // not yet presented included: at once on the window's thread, else by its thread within
+    // kLastPaintWait (a thread held by ExitProcess never paints).
     void end(bool paint) {
-        RECT unseen;
         bool repaint;
+        long takenBefore;
         {
             std::lock_guard guard(lock_);
-            repaint = !ended_ && hasUnseen_ && paint;
+            repaint = !ended_ && paint;
             lastPictureWanted_ = repaint;
-            unseen = unseen_;
+            takenBefore = taken_;
         }
         if (repaint) {
-            InvalidateRect(window, &unseen, FALSE);
+            InvalidateRect(window, nullptr, FALSE);
             if (std::this_thread::get_id() == windowThread_) {
                 UpdateWindow(window);
             } else {
                 std::unique_lock guard(lock_);
-                wake_.wait_for(guard, kLastPaintWait, [this] { return !hasUnseen_; });
+                wake_.wait_for(guard, kLastPaintWait, [&] { return taken_ != takenBefore; });
             }
         }
         {
@@ -126,6 +121,22 @@ public:
 private:
     static constexpr auto kLastPaintWait = std::chrono::milliseconds(200);
 
+    // The picture `source` shows where it changed since the last frame, as a new frame.
+    void take(const Bitmap& source, Clock::time_point now) {
+        for (LONG y = unseen_.top; y < unseen_.bottom; ++y)
+            std::copy(source.row(y) + unseen_.left, source.row(y) + unseen_.right,
+                      screen_.data() + std::size_t(y) * width_ + unseen_.left);
+        if (hasFrame_)
+            unite(changed_, unseen_);
+        else
+            changed_ = unseen_;
+        hasFrame_ = true;
+        hasUnseen_ = false;
+        repaintAsked_ = false;
+        ++taken_;
+        lastFrame_ = now;
+    }
+
     static void unite(RECT& into, const RECT& area) {
         into = {std::min(into.left, area.left), std::min(into.top, area.top),
                 std::max(into.right, area.right), std::max(into.bottom, area.bottom)};
@@ -141,7 +152,8 @@ private:
                 for (LONG y = changed_.top; y < changed_.bottom; ++y) {
                     const std::size_t row = std::size_t(y) * width_;
                     std::copy(screen_.data() + row + changed_.left,
-                              screen_.data() + row + changed_.right, frame_.data() + row);
+                              screen_.data() + row + changed_.right,
+                              frame_.data() + row + changed_.left);
                 }
                 hasFrame_ = false;
                 const Clock::time_point start = lastFrame_;
@@ -194,7 +206,7 @@ private:
     std::mutex lock_;  // guards the members below
     std::condition_variable wake_;
     std::vector<std::uint32_t> screen_;  // the picture as the last frame taken saw it
-    bool taken_ = false;                 // a frame was taken
+    long taken_ = 0;                     // frames taken
     Clock::time_point lastFrame_;        // when the last frame was taken
     bool hasFrame_ = false;              // a frame waits for the worker
     RECT changed_{};                     // where it differs from the one before

@@ -12,10 +12,9 @@ namespace platform {
 void recordNewWindow(Window& window);
 // A present put `rect` of `source` (the window's screen when null) on the window's screen.
 void recordPresent(Window& window, const RECT& rect, const Bitmap* source);
-// The window goes: its recording ends there and the file is put in place. On the window's
-// thread, with `paint`, the window is first repainted when the last picture it showed came too
-// soon after the frame before to be taken; without, that picture is left out. The end of the
-// process ends the recording too.
+// The window goes: its recording ends there and the file is put in place. With `paint` (on the
+// window's thread, while it can still paint) the window is repainted first, so that the last
+// frame is the picture it shows then; the end of the process does the same from any thread.
 void endRecording(Window& window, bool paint);
 
 }  // namespace platform
