@@ -1,8 +1,8 @@
 // A small animation for the recording tests: a bar moves right one step per frame on a
-// double-buffered window. "record_animation FRAMES DELAY_MS END PICTURE" draws FRAMES frames
-// DELAY_MS apart, saves the last one to PICTURE, prints "ran N" (the milliseconds from the first
-// frame on) and ends as END says: return, exit, closegraph (then returns a little later) or
-// getch (the key script, used up, closes the window).
+// double-buffered window, and a last bar is drawn on the page shown. "record_animation FRAMES
+// DELAY_MS END PICTURE" draws FRAMES frames DELAY_MS apart, saves the last one to PICTURE, prints
+// "ran N" (the milliseconds from the first frame on) and ends as END says: return, exit, closegraph
+// (then returns a little later) or getch (the key script, used up, closes the window).
 #include <graphics.h>
 
 #include <chrono>
@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
         swapbuffers();
         delay(pause);
     }
+    // A last touch drawn on the page shown: a present of a small rectangle.
+    setactivepage(getvisualpage());
+    setfillstyle(SOLID_FILL, GREEN);
+    bar(120, 4, 150, 20);
     writeimagefile(argv[4], 0, 0, 159, 99, false);
     const auto ran = std::chrono::steady_clock::now() - start;
     std::printf("ran %lld\n",

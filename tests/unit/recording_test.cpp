@@ -136,12 +136,13 @@ TEST_F(RecordingTest, FramesLastAsLongAsTheyWereShownAtMostAsOftenAsTheCapAllows
             std::accumulate(recording->delays.begin(), recording->delays.end(), 0);
         EXPECT_NEAR(lengthHundredths * 10, run.ranMs, run.ranMs / 10);
 
-        // Frames start at least one cap interval apart; the last lasts until the end.
+        // Frames start at least one cap interval apart, but for the last picture, taken however
+        // soon the program ends after the frame before; the last frame lasts until the end.
         const int frames = int(recording->delays.size());
         const double allowed = run.ranMs / 1000.0 * c.cap;
         EXPECT_LE(frames, allowed + 2);
         EXPECT_GE(frames, std::min<double>(kFrames, allowed) / 2);
-        for (int i = 0; i + 1 < frames; ++i) EXPECT_GE(recording->delays[i], 100 / c.cap) << i;
+        for (int i = 0; i + 2 < frames; ++i) EXPECT_GE(recording->delays[i], 100 / c.cap) << i;
 
         const Picture last = readBitmap(picture());
         ASSERT_EQ(last.width, 160);
