@@ -64,3 +64,28 @@ varn_keys+="{Down}{Down} "                             # O at column 1, row 3
 varn_keys+="{Right}{Right}{Right}{Down}{Down}{Down} "  # X at column 4, row 4
 varn_keys+="{Right}{Down}{Down}{Down}"                 # O's cursor, not yet placed
 picture varn "$build/varn" "$varn_keys"
+
+# Varn played to a win and recorded: X takes the diagonal while O builds a row along the top.
+# Each turn starts at the top-left cell; the waits pace the keys so the game can be followed, and
+# KORVEX_END_AFTER leaves the win on the screen for two seconds before the run ends.
+varn_game="{wait 600}x"  # any key but Enter starts the game
+# turn KEY...: the cursor steps through KEYs, then the space bar places the mark.
+turn() {
+    local key
+    for key in "$@"; do varn_game+="{wait 200}$key"; done
+    varn_game+="{wait 350} "
+}
+turn                                                 # X at column 1, row 1
+turn '{Right}'                                       # O at column 2, row 1
+turn '{Right}' '{Down}'                              # X at column 2, row 2
+turn '{Right}' '{Right}'                             # O at column 3, row 1
+turn '{Right}' '{Right}' '{Down}' '{Down}'           # X at column 3, row 3
+turn '{Right}' '{Right}' '{Right}'                   # O at column 4, row 1: three in a row
+turn '{Right}' '{Right}' '{Right}' '{Down}' '{Down}' '{Down}'  # X at column 4, row 4: a win
+if ! (cd "$work" && env -u DISPLAY KORVEX_HEADLESS=1 KORVEX_KEYS="$varn_game" \
+        KORVEX_END_AFTER=2000 KORVEX_RECORD="$pictures/varn.gif" timeout 60 "$build/varn" \
+        >/dev/null 2>&1); then
+    echo "varn.gif: the run failed" >&2
+    exit 1
+fi
+echo "$pictures/varn.gif"

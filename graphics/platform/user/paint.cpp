@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "recorder.h"
 #include "window.h"
 
 namespace platform {
@@ -65,6 +66,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
         paint->rcPaint.bottom > paint->rcPaint.top) {
         if (WindowBackend* backend = window->queue->backend(false)) {
             backend->present(*window, paint->rcPaint, source);
+            recordPresent(*window, paint->rcPaint, source);
             window->presents.fetch_add(1, std::memory_order_relaxed);
         }
     }

@@ -7,6 +7,7 @@
 #include "../kernel/kernel.h"
 #include "../kernel/process_hold.h"
 #include "../kernel/thread_exit.h"
+#include "recorder.h"
 #include "window.h"
 #include "window_system.h"
 
@@ -104,6 +105,9 @@ bool MessageQueue::get(MSG* message) {
             guard.unlock();
             Window* window = sent->window;
             const bool live = !window->destroyed.load() && window->proc;
+            // The window is about to go (closegraph sends this): a recording of it ends while
+            // the window can still paint.
+            if (live && sent->message == WM_DESTROY) endRecording(*window, true);
             sent->complete(live ? window->proc(window, sent->message, sent->wParam, sent->lParam)
                                 : 0);
             continue;
@@ -189,6 +193,7 @@ void MessageQueue::shutDown() {
     }
     for (SentMessage* sent : pending) sent->complete(0);
     for (Window* window : windows) {
+        endRecording(*window, false);
         if (!window->destroyed.exchange(true) && backend_) backend_->destroy(*window);
     }
     backend_.reset();

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "../kernel/kernel.h"
+#include "recorder.h"
 #include "window_system.h"
 
 namespace platform {
@@ -87,6 +88,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
         return nullptr;
     }
     queue->windows.push_back(window);
+    recordNewWindow(*window);
     return window;
 }
 
@@ -95,6 +97,7 @@ BOOL DestroyWindow(HWND window) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    endRecording(*window, true);  // while the window can still paint
     window->proc(window, WM_DESTROY, 0, 0);
     if (!window->destroyed.exchange(true)) {
         if (WindowBackend* backend = window->queue->backend(false)) backend->destroy(*window);
