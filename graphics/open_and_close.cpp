@@ -1,6 +1,7 @@
 // Opening and closing windows: initwindow starts a window's thread and waits until the window is
 // up, initgraph opens one the size of a classic driver's mode, closegraph has the thread destroy
 // the window and waits for it to end.
+#include "snapshot.h"
 #include "windowdata.h"
 
 using namespace platform;
@@ -63,6 +64,7 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
         return -1;
     }
     const int number = BGI__AddWindow(slot);
+    writeEndSnapshotAtExit();
 
     graphdefaults();
     setcolor(BLACK);
@@ -152,6 +154,7 @@ void closegraph(int window) {
     // already past its lookup finds the pages gone and draws nothing.
     WindowData* data = BGI__BeginClosing(window);
     if (!data) return;
+    writeEndSnapshotIfLastWindow(*data);
     SetEvent(data->keyEvent);
     SendMessageA(data->window, WM_DESTROY, 0, 0);
     // The destroy handling has posted the quit message; the thread now lets go of its window and
