@@ -10,27 +10,15 @@
 #include <string>
 #include <thread>
 
-namespace {
-
-// A bar of the colour at window pixels 10..50, 10..40, and a green one drawn in a viewport at
-// window pixels 60..79, 30..49; the viewport stays set.
-void drawPicture(int colour) {
-    setfillstyle(SOLID_FILL, colour);
-    bar(10, 10, 50, 40);
-    setviewport(60, 30, 120, 80, 1);
-    setfillstyle(SOLID_FILL, GREEN);
-    bar(0, 0, 20, 20);
-}
-
-}  // namespace
+#include "snapshot_picture.h"
 
 int main(int argc, char** argv) {
     const std::string ending = argc > 1 ? argv[1] : "";
     initwindow(120, 80, "snapshot ends");
-    drawPicture(RED);
+    drawSnapshotPicture(RED);
     if (ending == "two-windows") {
         initwindow(120, 80, "second window");
-        drawPicture(BLUE);
+        drawSnapshotPicture(BLUE);
         setcurrentwindow(0);
     }
     if (ending == "exit") std::exit(3);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <tuple>
 
+#include "../programs/snapshot_picture.h"
 #include "bmp_pictures.h"
 #include "child.h"
 #include "imagefile_fixtures.h"
@@ -25,17 +26,8 @@ namespace {
 
 constexpr std::uint32_t kRed = 0x800000, kGreen = 0x008000, kBlue = 0x000080;
 
-// The picture snapshot_ends draws, drawn here for the tests that run in this process.
-void drawPicture(int colour) {
-    setfillstyle(SOLID_FILL, colour);
-    bar(10, 10, 50, 40);
-    setviewport(60, 30, 120, 80, 1);
-    setfillstyle(SOLID_FILL, GREEN);
-    bar(0, 0, 20, 20);
-}
-
-// Checks that `path` holds, in the format its name gives, that picture: the whole 120 x 80
-// window in window pixels, its bar in `barColour`.
+// Checks that `path` holds, in the format its name gives, drawSnapshotPicture's picture: the
+// whole 120 x 80 window in window pixels, its bar in `barColour`.
 void expectThePicture(const std::string& path, std::uint32_t barColour) {
     const bool png = path.size() > 4 && strcasecmp(path.c_str() + path.size() - 4, ".png") == 0;
     std::string error;
@@ -105,7 +97,7 @@ TEST(SnapshotEnds, TheCloseBoxThatEndsTheProgramLeavesItsPicture) {
     const ChildResult child = runInChild([&] {
         setenv("KORVEX_SNAPSHOT", snapshot.c_str(), 1);
         initwindow(120, 80, "close box");
-        drawPicture(BLUE);
+        drawSnapshotPicture(BLUE);
         platform::PostMessageA(BGI__GetWindowDataPtr()->window, platform::WM_CLOSE, 0, 0);
         for (;;) getpixel(0, 0);
     });
@@ -119,7 +111,7 @@ TEST(Snapshot, WrittenFromAnotherThreadWhileTheProgramDrawsLeavesTheProgramsStat
     const std::string good = folder / "visible.png";
     const std::string bad = folder / "missing/visible.bmp";
     const int window = initwindow(120, 80, "snapshot thread");
-    drawPicture(RED);
+    drawSnapshotPicture(RED);
     setactivepage(1);  // drawn into below; the window still shows page 0
     viewporttype before;
     getviewsettings(&before);
