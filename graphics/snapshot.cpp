@@ -49,6 +49,15 @@ bool endSnapshotTaken = false;
 // How long a later end waits for the writer of the end picture before it goes on without it.
 constexpr auto kEndSnapshotWait = std::chrono::seconds(6);
 
+// The exit's end picture: the window is held while it is taken, as another thread may close it.
+void writeEndSnapshotOfCurrentWindow() {
+    if (!endSnapshotName()) return;
+    if (WindowData* data = BGI__HoldCurrentOrNewestWindow()) {
+        writeEndSnapshot(*data);
+        BGI__LetGoOfWindow(data);
+    }
+}
+
 }  // namespace
 
 bool writeSnapshot(const char* fileName, WindowData& data) {
@@ -82,12 +91,6 @@ void writeEndSnapshotIfLastWindow(WindowData& closing) {
 }
 
 void writeEndSnapshotAtExit() {
-    static const bool registered = std::atexit([] {
-                                       if (!endSnapshotName()) return;
-                                       if (WindowData* data = BGI__HoldCurrentOrNewestWindow()) {
-                                           writeEndSnapshot(*data);
-                                           BGI__LetGoOfWindow(data);
-                                       }
-                                   }) == 0;
+    static const bool registered = std::atexit(writeEndSnapshotOfCurrentWindow) == 0;
     (void)registered;
 }
