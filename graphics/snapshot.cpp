@@ -5,6 +5,7 @@
 #include <strings.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,9 +44,13 @@ const char* endSnapshotName() {
     return name && *name ? name : nullptr;
 }
 
-// Guards the end picture: taken by its one writer for as long as it writes.
-std::timed_mutex& endSnapshotLock = *new std::timed_mutex;
-bool endSnapshotTaken = false;
+// The end picture's progress. Never destroyed: the exit's clean-up may run beside an end.
+struct EndSnapshot {
+    std::mutex lock;
+    std::condition_variable written;
+    enum { due, writing, done } state = due;
+};
+EndSnapshot& endSnapshot = *new EndSnapshot;
 // How long a later end waits for the writer of the end picture before it goes on without it.
 constexpr auto kEndSnapshotWait = std::chrono::seconds(6);
 
@@ -77,10 +82,18 @@ bool writeSnapshot(const char* fileName, WindowData& data) {
 void writeEndSnapshot(WindowData& data) {
     const char* name = endSnapshotName();
     if (!name) return;
-    std::unique_lock lock(endSnapshotLock, std::defer_lock);
-    if (!lock.try_lock_for(kEndSnapshotWait) || endSnapshotTaken) return;
-    endSnapshotTaken = true;
+    std::unique_lock guard(endSnapshot.lock);
+    if (endSnapshot.state != EndSnapshot::due) {
+        endSnapshot.written.wait_for(guard, kEndSnapshotWait,
+                                     [] { return endSnapshot.state == EndSnapshot::done; });
+        return;
+    }
+    endSnapshot.state = EndSnapshot::writing;
+    guard.unlock();
     writeSnapshot(name, data);
+    guard.lock();
+    endSnapshot.state = EndSnapshot::done;
+    endSnapshot.written.notify_all();
 }
 
 void writeEndSnapshotIfLastWindow(WindowData& closing) {
