@@ -1,7 +1,13 @@
-// The capture region and the page copy shared by writeimagefile and printimage.
+// The capture region and the page copy shared by writeimagefile, printimage and the pictures of
+// scripted runs, and the copy's picture file.
 #include "capture.h"
 
 #include <cstdlib>
+#include <new>
+
+#include "dibutil.h"
+#include "file.h"
+#include "platform/picture/png_writer.h"
 
 using namespace platform;
 
@@ -33,4 +39,17 @@ PageCopy::~PageCopy() {
     if (kept_) SelectObject(memory_, kept_);
     if (bitmap_) DeleteObject(bitmap_);
     if (memory_) DeleteDC(memory_);
+}
+
+bool saveCopy(const PageCopy& copy, const char* fileName, PictureFormat format) {
+    if (format == PictureFormat::png) return picture::writePngFile(*copy.bitmap(), fileName);
+    HDIB dib = nullptr;
+    bool saved = false;
+    try {
+        dib = BitmapToDIB(copy.bitmap(), nullptr);
+        saved = dib && SaveDIB(dib, fileName) == kSaveDibWritten;
+    } catch (const std::bad_alloc&) {
+    }
+    if (dib) DestroyDIB(dib);
+    return saved;
 }

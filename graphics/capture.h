@@ -1,5 +1,6 @@
 // Taking a rectangle of a window's page for saving or printing: the region clamped to the window
-// as both commands clamp it, and a copy of it in a memory device context of its own.
+// as both commands clamp it, a copy of it in a memory device context of its own, and the copy
+// written to a picture file.
 #pragma once
 
 #include "platform/gdi/objects.h"
@@ -34,3 +35,10 @@ private:
     platform::HBITMAP bitmap_ = nullptr;
     platform::HGDIOBJ kept_ = nullptr;
 };
+
+// The picture file formats a copy is saved in: a bitmap file (24 bits a pixel) or an RGB PNG.
+enum class PictureFormat { bitmap, png };
+
+// Writes the copy to `fileName` in that format, replacing any file there only once the new one
+// is complete; false when it could not be written whole (a lack of memory included).
+bool saveCopy(const PageCopy& copy, const char* fileName, PictureFormat format);

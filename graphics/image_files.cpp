@@ -2,11 +2,11 @@
 // readimagefile draws an image file, stretched and upright, into a rectangle of the active page.
 // Without a file name each asks for one with the Save or Open dialog.
 //
-// Relies on the drawing lock and frame of windowdata.h, on BitmapToDIB and SaveDIB for the
-// capture, and on the platform's picture loader for decoding. Guarantees: the dialog runs
-// before the lock is taken, capture and file writing happen under it, a file that cannot be
-// read or decoded draws nothing and shows no message, only regular files are read (never
-// waiting on a FIFO or a device), and no std::bad_alloc leaves either call.
+// Relies on the drawing lock and frame of windowdata.h, on capture.h's page copy and its bitmap
+// file for the capture, and on the platform's picture loader for decoding. Guarantees: the
+// dialog runs before the lock is taken, capture and file writing happen under it, a file that
+// cannot be read or decoded draws nothing and shows no message, only regular files are read
+// (never waiting on a FIFO or a device), and no std::bad_alloc leaves either call.
 #include <linux/limits.h>
 
 #include <algorithm>
@@ -18,8 +18,6 @@
 #include <string>
 
 #include "capture.h"
-#include "dibutil.h"
-#include "file.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/picture/picture.h"
 #include "windowdata.h"
@@ -116,16 +114,12 @@ struct ReleasePicture {
 // Captures the rectangle and saves it; false when either failed, for want of memory included.
 // The caller holds the drawing lock.
 bool saveRectangle(HDC page, const CaptureRegion& region, const char* filename) {
-    HDIB dib = nullptr;
-    bool saved = false;
     try {
         const PageCopy copy(page, region);
-        if (copy) dib = BitmapToDIB(copy.bitmap(), nullptr);
-        saved = dib && SaveDIB(dib, filename) == kSaveDibWritten;
+        return copy && saveCopy(copy, filename, PictureFormat::bitmap);
     } catch (const std::bad_alloc&) {
+        return false;
     }
-    if (dib) DestroyDIB(dib);
-    return saved;
 }
 
 void writeImage(const char* filename, int left, int top, int right, int bottom, bool active,

@@ -2,6 +2,7 @@
 // up, initgraph opens one the size of a classic driver's mode, closegraph has the thread destroy
 // the window and waits for it to end.
 #include "scripted_input.h"
+#include "snapshot.h"
 #include "windowdata.h"
 
 using namespace platform;
@@ -65,6 +66,7 @@ int initwindow(int width, int height, const char* title, int left, int top, bool
     }
     const int number = BGI__AddWindow(slot);
     startScriptedInput();
+    writeEndSnapshotAtExit();
 
     graphdefaults();
     setcolor(BLACK);
@@ -154,6 +156,7 @@ void closegraph(int window) {
     // already past its lookup finds the pages gone and draws nothing.
     WindowData* data = BGI__BeginClosing(window);
     if (!data) return;
+    writeEndSnapshotIfLastWindow(*data);
     SetEvent(data->keyEvent);
     SendMessageA(data->window, WM_DESTROY, 0, 0);
     // The destroy handling has posted the quit message; the thread now lets go of its window and

@@ -150,6 +150,18 @@ WindowData* BGI__PinnedWindowData() {
     return pins[0].slot ? pins[0].slot->record : nullptr;
 }
 
+WindowData* BGI__HoldCurrentOrNewestWindow() {
+    WindowSlot* slot = slotOf(BGI__CurrentWindow.load(std::memory_order_acquire));
+    if (slot && hold(slot)) return slot->record;
+    for (int number = BGI__WindowCount.load(std::memory_order_acquire) - 1; number >= 0; --number)
+        if ((slot = slotOf(number)) && hold(slot)) return slot->record;
+    return nullptr;
+}
+
+void BGI__LetGoOfWindow(WindowData* data) {
+    letGo(data->slot);
+}
+
 WindowSlot* BGI__NewWindowSlot(WindowData* data) {
     // Held by the table and by the window's thread.
     auto* slot = new WindowSlot{data, {2}};

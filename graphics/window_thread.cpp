@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/font/font_object.h"
+#include "snapshot.h"
 #include "windowdata.h"
 
 using namespace platform;
@@ -200,7 +201,10 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             }
             break;
         case WM_CLOSE:
-            if (data && data->closeExits.load()) ExitProcess(0);
+            if (data && data->closeExits.load()) {
+                writeEndSnapshot(*data);
+                ExitProcess(0);
+            }
             return 1;
         case WM_DESTROY:
             if (!data) break;

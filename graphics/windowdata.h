@@ -133,6 +133,11 @@ WindowData* BGI__CurrentWindowData();
 WindowData* BGI__PinnedWindowData();
 // Whether closegraph has begun to close the record's window.
 bool BGI__IsClosing(const WindowData& data);
+// The current window's record, else the newest open window's, held until BGI__LetGoOfWindow;
+// null when no window is open. Unlike the lookups above it never ends the program, so it may be
+// used while the process exits.
+WindowData* BGI__HoldCurrentOrNewestWindow();
+void BGI__LetGoOfWindow(WindowData* data);
 
 // Opening: a slot for a new record, held by the table and the window thread; the thread lets go
 // with BGI__ReleaseWindowSlot as it ends. BGI__AddWindow gives the slot its number and makes it

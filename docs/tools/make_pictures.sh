@@ -20,17 +20,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# picture NAME PROGRAM KEYS: runs PROGRAM headless, typing KEYS, and writes NAME.png. The
-# snapshot is taken when the keys run out and the program asks for one more, so each script
-# stops one key short of the program's end and the picture shows its last screen.
+# picture NAME PROGRAM KEYS: runs PROGRAM headless, typing KEYS, and writes its snapshot as
+# NAME.png. The snapshot is taken when the keys run out and the program asks for one more, so
+# each script stops one key short of the program's end and the picture shows its last screen.
+# A failed run leaves the old picture as it was.
 picture() {
     local name=$1 program=$2 keys=$3
     if ! (cd "$work" && env -u DISPLAY KORVEX_HEADLESS=1 KORVEX_KEYS="$keys" \
-            KORVEX_SNAPSHOT="$work/$name.bmp" timeout 20 "$program" >/dev/null 2>&1); then
+            KORVEX_SNAPSHOT="$work/$name.png" timeout 20 "$program" >/dev/null 2>&1); then
         echo "$name: the run failed" >&2
         exit 1
     fi
-    "$build/examples/bmp_to_png" "$work/$name.bmp" "$pictures/$name.png"
+    mv "$work/$name.png" "$pictures/$name.png"
     echo "$pictures/$name.png"
 }
 
