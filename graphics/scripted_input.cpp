@@ -197,7 +197,8 @@ void endRun(WindowData& data) {
 }
 
 // The script's thread: repeats of the held key, the events other than typed keys at their time,
-// and, with KORVEX_END_AFTER set, the end when the program does not look for it.
+// and, with KORVEX_END_AFTER set, the end when the program does not look for it. It holds the
+// current window only while it acts on it, so a window closed after the script is done goes.
 void play(Player& p) {
     std::unique_lock guard(p.lock);
     while (!p.ended) {
@@ -221,14 +222,20 @@ void play(Player& p) {
             if (p.endDue() <= now) {
                 p.ended = true;
                 guard.unlock();
-                if (WindowData* data = BGI__CurrentWindowData()) endRun(*data);
+                if (WindowData* data = BGI__HoldCurrentOrNewestWindow()) {
+                    endRun(*data);
+                    BGI__LetGoOfWindow(data);
+                }
                 return;
             }
             wakeAt(p.endDue());
         }
         if (action) {
             guard.unlock();
-            if (WindowData* data = BGI__CurrentWindowData()) perform(*action, *data);
+            if (WindowData* data = BGI__HoldCurrentOrNewestWindow()) {
+                perform(*action, *data);
+                BGI__LetGoOfWindow(data);
+            }
             guard.lock();
         } else if (wake) {
             p.changed.wait_until(guard, *wake);
