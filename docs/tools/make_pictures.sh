@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Remakes docs/pictures/*.png: runs every example and the game headless with scripted keys and
-# converts each run's snapshot to PNG. Builds nothing; give it a build directory in which the
-# examples, varn and bmp_to_png are built:
+# Remakes docs/pictures/*.png and the recording docs/pictures/varn.gif: runs every example and
+# the game headless with scripted keys, saving each run's last screen as a PNG snapshot, and
+# records a paced game of Varn. Builds nothing; give it a build directory in which the examples
+# and varn are built:
 #   docs/tools/make_pictures.sh build/default
 set -euo pipefail
 
