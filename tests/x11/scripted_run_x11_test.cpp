@@ -54,9 +54,9 @@ TEST(ScriptedRunX11, TheSameScriptGivesTheSamePictureAsHeadless) {
         ASSERT_TRUE(headless.snapshot);
         ASSERT_TRUE(onX11.snapshot);
         ASSERT_EQ(onX11.snapshot->pixels.size(), headless.snapshot->pixels.size());
-        const auto differing = std::mismatch(onX11.snapshot->pixels.begin(),
-                                             onX11.snapshot->pixels.end(),
-                                             headless.snapshot->pixels.begin());
+        const auto differing =
+            std::mismatch(onX11.snapshot->pixels.begin(), onX11.snapshot->pixels.end(),
+                          headless.snapshot->pixels.begin());
         EXPECT_TRUE(differing.first == onX11.snapshot->pixels.end())
             << "first difference at pixel " << differing.first - onX11.snapshot->pixels.begin();
     }
