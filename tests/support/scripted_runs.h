@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "png_pictures.h"
+#include "bmp_pictures.h"
 #include "program.h"
 
 struct ScriptedRun {
@@ -21,5 +21,5 @@ ScriptedRun runScripted(const std::string& path, const std::vector<std::string>&
                         const std::string& keys, std::vector<std::string> environment = {},
                         bool headless = true);
 
-// Reads a 24-bit bitmap file as the library writes it; nothing when it is not one.
-std::optional<picture_test::Picture> readBitmapFile(const std::string& path);
+// The lines of `text`, sorted: output whose order between threads is not fixed, compared.
+std::vector<std::string> sortedLines(const std::string& text);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <sstream>
 
 #include "scripted_runs.h"
 
@@ -104,14 +103,6 @@ TEST(ScriptedRun, AHeldKeyRepeatsIntoGetch) {
     }
 }
 
-std::vector<std::string> sortedLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
 // Clicks, a right click, a double click (press, release, double-click, release) and the wheel
 // at the pointer reach the mouse queues, and the handler of left presses dots them.
 TEST(ScriptedRun, TheMouseReachesQueuesAndHandlers) {
@@ -150,7 +141,7 @@ TEST(ScriptedRun, ASnapshotInTheScriptTakesThePictureThere) {
     const ScriptedRun run = runScripted(SCRIPTED_PROGRAM_PATH, {"animation"},
                                         "{wait 60}{snapshot " + midway + "}{wait 20}x");
     expectEndedWell(run);
-    const auto picture = readBitmapFile(midway);
+    const auto picture = picture_test::readBmp(midway, nullptr);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 160);
     EXPECT_GE(countIn(*picture, 5, kGreen), 5);
