@@ -2,6 +2,10 @@
 // window's thread; a worker thread encodes the frames taken, so at most one frame waits.
 #include "recorder.h"
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -120,6 +124,7 @@ public:
 
 private:
     static constexpr auto kLastPaintWait = std::chrono::milliseconds(200);
+    static constexpr int kWorkerNiceness = 10;
 
     // The picture `source` shows where it changed since the last frame, as a new frame.
     void take(const Bitmap& source, Clock::time_point now) {
@@ -146,6 +151,9 @@ private:
     // were passed over meanwhile with none since, it asks for a repaint, whose present takes it:
     // the last picture of a burst is recorded. At the end, the last frame lasts until then.
     void run() {
+        // Below the program's threads: when the animation keeps every core busy, frames fold
+        // together (each still lasting as long as it was shown) instead of the drawing slowing.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kWorkerNiceness);
         std::unique_lock guard(lock_);
         for (;;) {
             if (hasFrame_) {
