@@ -99,8 +99,11 @@ TEST(X11WindowLifetime, AWindowWithoutDescriptorsFailsWithTheSystemsReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE("descriptors left: " + std::to_string(c.spare));
         std::atomic<bool> ended{false};
+        // The probe connects before the child is forked: a fork while another thread is inside
+        // XOpenDisplay copies Xlib's connection lock held, and the child's own connect waits on
+        // it for ever.
+        X11Probe probe;
         auto boxCloser = std::async(std::launch::async, [&] {
-            X11Probe probe;
             while (!ended.load()) {
                 if (const unsigned long box = probe.findWindow("Error", 100)) {
                     probe.requestClose(box);
