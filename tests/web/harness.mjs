@@ -141,8 +141,28 @@ class ProgramPage {
         this.page = page;
         this.name = name;
         this.messages = [];
-        page.on('console', (message) => this.messages.push(`console: ${message.text()}`));
+        this.lines = [];
+        page.on('console', (message) => {
+            this.messages.push(`console.${message.type()}: ${message.text()}`);
+            if (message.type() === 'log') this.lines.push(...message.text().split('\n'));
+        });
         page.on('pageerror', (error) => this.messages.push(`page error: ${error.message}`));
+    }
+
+    // The lines the program printed on its standard output (the page's console.log) so far.
+    printed() {
+        return [...this.lines];
+    }
+
+    // Waits until the program has printed a line equal to `line`.
+    async waitForLine(line, timeout = 10000) {
+        const end = Date.now() + timeout;
+        while (!this.lines.includes(line)) {
+            if (Date.now() > end) {
+                throw new Error(`waited ${timeout} ms for the line "${line}":\n${await this.log()}`);
+            }
+            await new Promise((resolve) => setTimeout(resolve, 20));
+        }
     }
 
     // What the page said so far (its console, its errors and its status line), for a failure's
@@ -218,24 +238,40 @@ class ProgramPage {
         return new Picture(width, height, new Uint8Array(Buffer.from(rgb, 'base64')));
     }
 
-    // Waits until the window shows the expected picture (at most `tolerance` pixels differing);
-    // resolves to how the last picture read differed from it.
-    async waitForPicture(expected, { window, tolerance = 0, timeout = 5000 } = {}) {
+    // Waits until the window shows the expected picture: at most `tolerance` pixels differing by
+    // more than `shade` in a channel (pictures.mjs's differences). Resolves to how the last
+    // picture read differed from it.
+    async waitForPicture(expected, { window, tolerance = 0, shade = 0, timeout = 5000 } = {}) {
         const end = Date.now() + timeout;
         for (;;) {
-            const found = differences(await this.picture(window), expected);
+            const found = differences(await this.picture(window), expected, { shade });
             if (found.count <= tolerance || Date.now() > end) return found;
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
     }
 
-    // Types text, one key a character (page.keyboard's names for the others: "Enter", ...).
+    // Types text, one key a character. Characters of a US keyboard go through page.keyboard; any
+    // other one is sent as the key that types it (as a keyboard layout that has it would).
     async type(text) {
-        await this.page.keyboard.type(text);
+        for (const character of text) {
+            if (/^[ -~]$/.test(character)) {
+                await this.page.keyboard.type(character);
+                continue;
+            }
+            this.cdp ??= await this.page.createCDPSession();
+            for (const type of ['keyDown', 'keyUp']) {
+                const typed = type === 'keyDown' ? { text: character, unmodifiedText: character } : {};
+                await this.cdp.send('Input.dispatchKeyEvent', { type, key: character, ...typed });
+            }
+        }
     }
 
-    async press(key, { count = 1 } = {}) {
+    // Presses a key by page.keyboard's name ("Enter", "ArrowLeft", "F1", "a"...), count times,
+    // holding the modifiers given ("Control", "Shift"...).
+    async press(key, { count = 1, holding = [] } = {}) {
+        for (const modifier of holding) await this.page.keyboard.down(modifier);
         for (let i = 0; i < count; ++i) await this.page.keyboard.press(key);
+        for (const modifier of [...holding].reverse()) await this.page.keyboard.up(modifier);
     }
 
     // Clicks at (x, y) of the window's canvas; count 2 makes a double click.

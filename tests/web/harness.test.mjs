@@ -55,14 +55,17 @@ describe('the browser harness on the stand-in page', () => {
         await page.close();
     });
 
-    test('typed keys reach the focused canvas and the exit status is read', async () => {
+    test('typed keys reach the focused canvas, what it prints and the exit status are read', async () => {
         const page = await browser.open('standin');
         await page.firstFrame();
-        await page.type('abc');
+        await page.type('aBé');
+        await page.press('a', { holding: ['Control'] });
         await page.press('ArrowLeft', { count: 2 });
         await page.press('Escape');
-        assert.equal(await page.exitStatus(), 5);
-        assert.equal(await page.statusText(), 'The program ended with status 5.');
+        assert.equal(await page.exitStatus(), 6);
+        assert.equal(await page.statusText(), 'The program ended with status 6.');
+        const keys = ['a', 'B', 'é', 'a with Control', 'ArrowLeft', 'ArrowLeft', 'Escape'];
+        assert.deepEqual(page.printed(), keys.map((key) => `keydown ${key}`));
         await page.close();
     });
 

@@ -18,9 +18,10 @@ export function nativeBuildDir() {
 }
 
 // Runs the native program (a path inside the native build folder) headless with the given keys
-// until it ends; resolves to its exit status and the picture its window showed last, as a picture
-// and as the bitmap file's bytes.
-export async function nativeSnapshot(program, { args = [], keys = '', timeout = 20000 } = {}) {
+// in a folder of its own until it ends. Resolves to its exit status, what it printed, the picture
+// its window showed last (as a picture and as the bitmap file's bytes) and the bytes of each of
+// `files` that it wrote in its folder.
+export async function nativeSnapshot(program, { args = [], keys = '', files = [], timeout = 20000 } = {}) {
     const executable = path.join(nativeBuildDir(), program);
     if (!fs.existsSync(executable)) throw new Error(`${executable} was not built`);
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvex-snapshot-'));
@@ -31,21 +32,26 @@ export async function nativeSnapshot(program, { args = [], keys = '', timeout = 
     env.PULSE_SERVER = 'unix:/nonexistent/pulse';
     delete env.DISPLAY;
     try {
-        const { status, errors } = await run(executable, args, env, timeout);
+        const { status, output, errors } = await run(executable, args, { env, cwd: dir }, timeout);
         if (!fs.existsSync(snapshot)) {
             throw new Error(`${program} (status ${status}) left no snapshot: ${errors}`);
         }
         const bytes = fs.readFileSync(snapshot);
-        return { status, picture: readBitmap(bytes), bytes };
+        const written = Object.fromEntries(
+            files.map((name) => [name, fs.readFileSync(path.join(dir, name))]),
+        );
+        return { status, output, picture: readBitmap(bytes), bytes, files: written };
     } finally {
         fs.rmSync(dir, { recursive: true, force: true });
     }
 }
 
-function run(executable, args, env, timeout) {
+function run(executable, args, options, timeout) {
     return new Promise((resolve, reject) => {
-        const child = spawn(executable, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
+        const child = spawn(executable, args, { ...options, stdio: ['ignore', 'pipe', 'pipe'] });
+        let output = '';
         let errors = '';
+        child.stdout.on('data', (chunk) => (output += chunk));
         child.stderr.on('data', (chunk) => (errors += chunk));
         const timer = setTimeout(() => {
             child.kill('SIGKILL');
@@ -55,9 +61,9 @@ function run(executable, args, env, timeout) {
             clearTimeout(timer);
             reject(error);
         });
-        child.on('exit', (status, signal) => {
+        child.on('close', (status, signal) => {
             clearTimeout(timer);
-            resolve({ status: signal ? signal : status, errors });
+            resolve({ status: signal ?? status, output, errors });
         });
     });
 }

@@ -68,8 +68,9 @@ export function readBitmap(bytes) {
 }
 
 // How two pictures differ: {count: 0} when they are equal; otherwise the number of differing
-// pixels (Infinity for another size) and a sentence saying how they differ.
-export function differences(actual, expected) {
+// pixels (Infinity for another size) and a sentence saying how they differ. A pixel differs when
+// one of its channels differs by more than `shade` (0: any difference).
+export function differences(actual, expected, { shade = 0 } = {}) {
     if (actual.width !== expected.width || actual.height !== expected.height) {
         const sizes = `${actual.width} x ${actual.height} instead of ${expected.width} x ${expected.height}`;
         return { count: Infinity, text: sizes };
@@ -80,7 +81,7 @@ export function differences(actual, expected) {
         for (let x = 0; x < actual.width; ++x) {
             const a = actual.at(x, y);
             const e = expected.at(x, y);
-            if (a[0] === e[0] && a[1] === e[1] && a[2] === e[2]) continue;
+            if (a.every((channel, c) => Math.abs(channel - e[c]) <= shade)) continue;
             if (count++ === 0) first = `(${x}, ${y}) is rgb(${a}) instead of rgb(${e})`;
         }
     }

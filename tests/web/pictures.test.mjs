@@ -105,6 +105,20 @@ describe('the picture comparison', () => {
         assert.match(found.text, /^2 pixels differ, the first: \(1, 2\) is rgb\(1,2,3\) instead of/);
     });
 
+    test('leaves out channels within the shade given', () => {
+        const shaded = sample(4, 4);
+        shaded.rgb[5] += 10; // pixel (1, 0), blue
+        shaded.rgb[30] -= 11; // pixel (2, 2), red
+        const cases = [
+            [0, 2],
+            [10, 1],
+            [11, 0],
+        ];
+        for (const [shade, count] of cases) {
+            assert.equal(differences(shaded, sample(4, 4), { shade }).count, count, `shade ${shade}`);
+        }
+    });
+
     test('finds pictures of other sizes different', () => {
         const found = differences(sample(4, 3), sample(3, 4));
         assert.equal(found.count, Infinity);
