@@ -43,6 +43,22 @@ export function webBuildDir() {
     return dir;
 }
 
+// The page of a program in the web build: the path of the first of `names` found there as
+// NAME.html, relative to the build folder and without ".html".
+export function webPage(...names) {
+    const dir = webBuildDir();
+    const pages = fs
+        .readdirSync(dir, { recursive: true })
+        .filter((file) => file.endsWith('.html') && !file.split(path.sep).includes('CMakeFiles'));
+    for (const name of names) {
+        const found = pages.find((file) => path.basename(file) === `${name}.html`);
+        if (found) return found.slice(0, -'.html'.length);
+    }
+    throw new Error(
+        `no page ${names.join(' or ')} in ${dir}, which has: ${pages.join(' ') || 'none'}`,
+    );
+}
+
 // Serves dir and starts a browser; close() stops both and removes the browser's folders.
 export async function startBrowser(dir) {
     if (!CHROMIUM) throw new Error('no Chromium: install Debian\'s "chromium" package');
@@ -124,7 +140,10 @@ class Downloads {
 
     next(timeout) {
         return new Promise((resolve, reject) => {
-            const timer = setTimeout(() => reject(new Error(`no download within ${timeout} ms`)), timeout);
+            const timer = setTimeout(
+                () => reject(new Error(`no download within ${timeout} ms`)),
+                timeout,
+            );
             this.waiting.push((download) => {
                 clearTimeout(timer);
                 if (download.state === 'completed') resolve(download);
@@ -159,7 +178,9 @@ class ProgramPage {
         const end = Date.now() + timeout;
         while (!this.lines.includes(line)) {
             if (Date.now() > end) {
-                throw new Error(`waited ${timeout} ms for the line "${line}":\n${await this.log()}`);
+                throw new Error(
+                    `waited ${timeout} ms for the line "${line}":\n${await this.log()}`,
+                );
             }
             await new Promise((resolve) => setTimeout(resolve, 20));
         }
@@ -177,13 +198,21 @@ class ProgramPage {
     // Waits for the first picture shown; resolves to when it was shown, in milliseconds since
     // the page started loading.
     async firstFrame(timeout = 10000) {
-        await this.waitFor(() => globalThis.korvex?.firstFrameAt != null, timeout, 'a first picture');
+        await this.waitFor(
+            () => globalThis.korvex?.firstFrameAt != null,
+            timeout,
+            'a first picture',
+        );
         return this.page.evaluate(() => korvex.firstFrameAt);
     }
 
     // Waits for the program's end and resolves to its exit status.
     async exitStatus(timeout = 10000) {
-        await this.waitFor(() => globalThis.korvex?.exitStatus != null, timeout, 'the program to end');
+        await this.waitFor(
+            () => globalThis.korvex?.exitStatus != null,
+            timeout,
+            'the program to end',
+        );
         return this.page.evaluate(() => korvex.exitStatus);
     }
 
@@ -240,12 +269,16 @@ class ProgramPage {
 
     // Waits until the window shows the expected picture: at most `tolerance` pixels differing by
     // more than `shade` in a channel (pictures.mjs's differences). Resolves to how the last
-    // picture read differed from it.
-    async waitForPicture(expected, { window, tolerance = 0, shade = 0, timeout = 5000 } = {}) {
+    // picture read differed from it, `matched` saying whether that was within the tolerance.
+    // With `crop` ([left, top, width, height]) only that part of the window is compared.
+    async waitForPicture(expected, options = {}) {
+        const { window, crop, tolerance = 0, shade = 0, timeout = 5000 } = options;
         const end = Date.now() + timeout;
         for (;;) {
-            const found = differences(await this.picture(window), expected, { shade });
-            if (found.count <= tolerance || Date.now() > end) return found;
+            const picture = await this.picture(window);
+            const found = differences(crop ? picture.crop(...crop) : picture, expected, { shade });
+            const matched = found.count <= tolerance;
+            if (matched || Date.now() > end) return { ...found, matched };
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
     }
@@ -260,7 +293,8 @@ class ProgramPage {
             }
             this.cdp ??= await this.page.createCDPSession();
             for (const type of ['keyDown', 'keyUp']) {
-                const typed = type === 'keyDown' ? { text: character, unmodifiedText: character } : {};
+                const typed =
+                    type === 'keyDown' ? { text: character, unmodifiedText: character } : {};
                 await this.cdp.send('Input.dispatchKeyEvent', { type, key: character, ...typed });
             }
         }
@@ -310,7 +344,8 @@ class ProgramPage {
 
     async section(window) {
         const number = window ?? (await this.windows())[0];
-        if (number === undefined) throw new Error(`${this.name} shows no window:\n${await this.log()}`);
+        if (number === undefined)
+            throw new Error(`${this.name} shows no window:\n${await this.log()}`);
         return `section.korvex-window[data-window="${number}"]`;
     }
 

@@ -17,14 +17,16 @@ const FIXTURES = path.join(import.meta.dirname, 'fixtures');
 function pattern(width, height, n) {
     const picture = new Picture(width, height);
     for (let y = 0; y < height; ++y) {
-        for (let x = 0; x < width; ++x) picture.rgb.set([x & 255, y & 255, 64 * n], (y * width + x) * 3);
+        for (let x = 0; x < width; ++x)
+            picture.rgb.set([x & 255, y & 255, 64 * n], (y * width + x) * 3);
     }
     return picture;
 }
 
 function paintSquare(picture, x, y, colour) {
     for (let dy = -1; dy <= 1; ++dy) {
-        for (let dx = -1; dx <= 1; ++dx) picture.rgb.set(colour, ((y + dy) * picture.width + x + dx) * 3);
+        for (let dx = -1; dx <= 1; ++dx)
+            picture.rgb.set(colour, ((y + dy) * picture.width + x + dx) * 3);
     }
 }
 
@@ -41,7 +43,7 @@ describe('the browser harness on the stand-in page', () => {
         fs.rmSync(site, { recursive: true, force: true });
     });
 
-    test('reads each window back with the arguments and environment the page was given', async () => {
+    test('reads each window back, given arguments and environment', async () => {
         const page = await browser.open('standin', {
             args: ['two', 'a b&c'],
             env: { GREETING: 'x=y &z' },
@@ -49,13 +51,19 @@ describe('the browser harness on the stand-in page', () => {
         assert.ok((await page.firstFrame()) > 0);
         assert.deepEqual(await page.windows(), [0, 1]);
         assert.equal(await page.title(0), 'stand-in two a b&c (GREETING=x=y &z)');
-        assert.equal((await page.waitForPicture(pattern(320, 200, 0), { window: 0 })).text, 'equal');
-        assert.equal((await page.waitForPicture(pattern(160, 100, 1), { window: 1 })).text, 'equal');
+        assert.equal(
+            (await page.waitForPicture(pattern(320, 200, 0), { window: 0 })).text,
+            'equal',
+        );
+        assert.equal(
+            (await page.waitForPicture(pattern(160, 100, 1), { window: 1 })).text,
+            'equal',
+        );
         assert.equal(await page.page.evaluate(() => korvex.exitStatus), null);
         await page.close();
     });
 
-    test('typed keys reach the focused canvas, what it prints and the exit status are read', async () => {
+    test('types keys into the canvas, reads what it prints and its exit status', async () => {
         const page = await browser.open('standin');
         await page.firstFrame();
         await page.type('aBé');
@@ -65,7 +73,10 @@ describe('the browser harness on the stand-in page', () => {
         assert.equal(await page.exitStatus(), 6);
         assert.equal(await page.statusText(), 'The program ended with status 6.');
         const keys = ['a', 'B', 'é', 'a with Control', 'ArrowLeft', 'ArrowLeft', 'Escape'];
-        assert.deepEqual(page.printed(), keys.map((key) => `keydown ${key}`));
+        assert.deepEqual(
+            page.printed(),
+            keys.map((key) => `keydown ${key}`),
+        );
         await page.close();
     });
 

@@ -21,7 +21,10 @@ export function nativeBuildDir() {
 // in a folder of its own until it ends. Resolves to its exit status, what it printed, the picture
 // its window showed last (as a picture and as the bitmap file's bytes) and the bytes of each of
 // `files` that it wrote in its folder.
-export async function nativeSnapshot(program, { args = [], keys = '', files = [], timeout = 20000 } = {}) {
+export async function nativeSnapshot(
+    program,
+    { args = [], keys = '', files = [], timeout = 20000 } = {},
+) {
     const executable = path.join(nativeBuildDir(), program);
     if (!fs.existsSync(executable)) throw new Error(`${executable} was not built`);
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvex-snapshot-'));

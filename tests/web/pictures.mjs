@@ -9,6 +9,16 @@ export class Picture {
         this.rgb = rgb;
     }
 
+    // The part of the picture from (left, top), width by height.
+    crop(left, top, width, height) {
+        const part = new Picture(width, height);
+        for (let y = 0; y < height; ++y) {
+            const from = ((top + y) * this.width + left) * 3;
+            part.rgb.set(this.rgb.subarray(from, from + width * 3), y * width * 3);
+        }
+        return part;
+    }
+
     // [r, g, b] of the pixel at (x, y).
     at(x, y) {
         const i = (y * this.width + x) * 3;
@@ -38,11 +48,13 @@ export function readBitmap(bytes) {
     const planes = view.getUint16(26, true);
     const bits = view.getUint16(28, true);
     const compression = view.getUint32(30, true);
-    if (width <= 0 || height === 0 || planes !== 1) fail(`${width} x ${storedHeight}, ${planes} planes`);
+    if (width <= 0 || height === 0 || planes !== 1)
+        fail(`${width} x ${storedHeight}, ${planes} planes`);
     if (bits !== 24 && bits !== 32) fail(`${bits} bits a pixel`);
     // 3 is BI_BITFIELDS, whose masks follow the 40-byte header.
     const masks = compression === 3 ? [54, 58, 62].map((at) => view.getUint32(at, true)) : null;
-    if (compression !== 0 && !(compression === 3 && bits === 32)) fail(`compression ${compression}`);
+    if (compression !== 0 && !(compression === 3 && bits === 32))
+        fail(`compression ${compression}`);
     const stride = Math.ceil((width * bits) / 32) * 4;
     if (dataOffset < 14 + headerSize || dataOffset + stride * height > bytes.length) {
         fail(`pixels at ${dataOffset} need ${stride * height} of ${bytes.length} bytes`);
@@ -67,13 +79,20 @@ export function readBitmap(bytes) {
     return picture;
 }
 
+// How far pictures with text may differ from the native build's: glyph edges are antialiased, and
+// a shade of difference there is no fault. A pixel counts as differing when a channel differs
+// by more than 48; at most one pixel in 200 may.
+export function textTolerance(picture) {
+    return { shade: 48, tolerance: Math.floor((picture.width * picture.height) / 200) };
+}
+
 // How two pictures differ: {count: 0} when they are equal; otherwise the number of differing
 // pixels (Infinity for another size) and a sentence saying how they differ. A pixel differs when
 // one of its channels differs by more than `shade` (0: any difference).
 export function differences(actual, expected, { shade = 0 } = {}) {
     if (actual.width !== expected.width || actual.height !== expected.height) {
-        const sizes = `${actual.width} x ${actual.height} instead of ${expected.width} x ${expected.height}`;
-        return { count: Infinity, text: sizes };
+        const size = (picture) => `${picture.width} x ${picture.height}`;
+        return { count: Infinity, text: `${size(actual)} instead of ${size(expected)}` };
     }
     let count = 0;
     let first = '';

@@ -80,7 +80,10 @@ describe('the bitmap reader', () => {
         'no "BM" at its start': [spoil((b) => (b[1] = 0x41)), /no "BM"/],
         '8 bits a pixel': [spoil((b, v) => v.setUint16(28, 8, true)), /8 bits a pixel/],
         'run-length compression': [spoil((b, v) => v.setUint32(30, 1, true)), /compression 1/],
-        'pixels past its end': [spoil((b, v) => v.setUint32(10, good.length - 4, true)), /pixels at/],
+        'pixels past its end': [
+            spoil((b, v) => v.setUint32(10, good.length - 4, true)),
+            /pixels at/,
+        ],
         'a zero width': [spoil((b, v) => v.setInt32(18, 0, true)), /0 x 3/],
         'twelve bytes': [good.subarray(0, 12), /12 bytes/],
     };
@@ -102,7 +105,10 @@ describe('the picture comparison', () => {
         changed.rgb.set([4, 5, 6], (3 * 4 + 3) * 3);
         const found = differences(changed, sample(4, 4));
         assert.equal(found.count, 2);
-        assert.match(found.text, /^2 pixels differ, the first: \(1, 2\) is rgb\(1,2,3\) instead of/);
+        assert.match(
+            found.text,
+            /^2 pixels differ, the first: \(1, 2\) is rgb\(1,2,3\) instead of/,
+        );
     });
 
     test('leaves out channels within the shade given', () => {
@@ -115,7 +121,11 @@ describe('the picture comparison', () => {
             [11, 0],
         ];
         for (const [shade, count] of cases) {
-            assert.equal(differences(shaded, sample(4, 4), { shade }).count, count, `shade ${shade}`);
+            assert.equal(
+                differences(shaded, sample(4, 4), { shade }).count,
+                count,
+                `shade ${shade}`,
+            );
         }
     });
 
@@ -124,4 +134,14 @@ describe('the picture comparison', () => {
         assert.equal(found.count, Infinity);
         assert.equal(found.text, '4 x 3 instead of 3 x 4');
     });
+});
+
+test('a crop holds the pixels of its part', () => {
+    const picture = sample(5, 4);
+    const part = picture.crop(1, 2, 3, 2);
+    assert.equal(part.width, 3);
+    assert.equal(part.height, 2);
+    for (let y = 0; y < 2; ++y) {
+        for (let x = 0; x < 3; ++x) assert.deepEqual(part.at(x, y), picture.at(1 + x, 2 + y));
+    }
 });

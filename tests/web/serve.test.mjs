@@ -47,7 +47,8 @@ describe('the page server', () => {
             'sub/page.html': '<p>page</p>',
             '../secret.txt': 'secret',
         };
-        for (const [name, text] of Object.entries(files)) fs.writeFileSync(path.join(site, name), text);
+        for (const [name, text] of Object.entries(files))
+            fs.writeFileSync(path.join(site, name), text);
         fs.symlinkSync(path.join(top, 'secret.txt'), path.join(site, 'out-link'));
         fs.symlinkSync(top, path.join(site, 'out-folder'));
         fs.symlinkSync('sub/page.html', path.join(site, 'in-link.html'));
@@ -134,9 +135,15 @@ describe('the page server as a command', () => {
         }
     });
 
-    const misuses = [[], ['a', 'b'], ['dir', '--port'], ['dir', '--port', 'x'], ['dir', '--port', '70000']];
+    const misuses = [
+        [],
+        ['a', 'b'],
+        ['dir', '--port'],
+        ['dir', '--port', 'x'],
+        ['dir', '--port', '70000'],
+    ];
     for (const args of misuses) {
-        test(`says how to use it and exits with 2 for: ${args.join(' ') || '(nothing)'}`, async () => {
+        test(`refuses, with its usage and status 2: ${args.join(' ') || '(nothing)'}`, async () => {
             const child = spawn(process.execPath, [SERVE, ...args]);
             let errors = '';
             child.stderr.on('data', (chunk) => (errors += chunk));
