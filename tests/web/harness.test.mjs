@@ -6,12 +6,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { startBrowser } from './harness.mjs';
 import { nativeSnapshot } from './native.mjs';
 import { Picture, differences, readBitmap } from './pictures.mjs';
 
-const FIXTURES = path.join(import.meta.dirname, 'fixtures');
+const FIXTURES = fileURLToPath(new URL('fixtures', import.meta.url));
 
 // The stand-in's pattern for window n: red x, green y, blue 64 n.
 function pattern(width, height, n) {

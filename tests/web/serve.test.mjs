@@ -7,10 +7,11 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { serve } from '../../web/serve.mjs';
 
-const SERVE = path.join(import.meta.dirname, '..', '..', 'web', 'serve.mjs');
+const SERVE = fileURLToPath(new URL('../../web/serve.mjs', import.meta.url));
 
 // The raw answer to a request for a path sent as it is (fetch would resolve its "..").
 function request(url, rawPath, method = 'GET') {

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 
 import { startBrowser, webBuildDir, webPage } from './harness.mjs';
 import { nativeBuildDir, nativeSnapshot } from './native.mjs';
@@ -59,7 +60,7 @@ describe('Varn in the page', () => {
         assert.ok(redInBanner(await page.picture()) >= 100, 'no banner in the page');
 
         const picture = process.env.KORVEX_UPDATE_PICTURES
-            ? path.join(import.meta.dirname, '..', '..', 'docs', 'pictures', 'varn-browser.png')
+            ? fileURLToPath(new URL('../../docs/pictures/varn-browser.png', import.meta.url))
             : path.join(nativeBuildDir(), 'web-pictures', 'varn-browser.png');
         await page.screenshot(picture);
 
