@@ -79,6 +79,20 @@ export async function startBrowser(dir) {
     }
 }
 
+// Runs in each page before its own scripts. A WebGL canvas hands its picture to the screen and
+// then clears it, so that reading it back later finds nothing; kept, it reads back as shown.
+function keepWebglPictures() {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function (type, attributes) {
+        const webgl = type === 'webgl' || type === 'webgl2';
+        return getContext.call(
+            this,
+            type,
+            webgl ? { ...attributes, preserveDrawingBuffer: true } : attributes,
+        );
+    };
+}
+
 class Browser {
     constructor(server, browser, folders, downloads) {
         this.server = server;
@@ -94,6 +108,7 @@ class Browser {
         for (const [key, value] of Object.entries(env)) query.append('env', `${key}=${value}`);
         const page = await this.browser.newPage();
         const program = new ProgramPage(page, name);
+        await page.evaluateOnNewDocument(keepWebglPictures);
         await page.setViewport({ width: 1600, height: 1200, deviceScaleFactor: 1 });
         await page.goto(`${this.server.url}${name}.html?${query}`, { waitUntil: 'load' });
         return program;

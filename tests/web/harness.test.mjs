@@ -64,6 +64,22 @@ describe('the browser harness on the stand-in page', () => {
         await page.close();
     });
 
+    test('reads a WebGL canvas back after it was shown', async () => {
+        const page = await browser.open('standin', { args: ['webgl'] });
+        await page.firstFrame();
+        const expected = new Picture(64, 32);
+        for (let y = 0; y < 32; ++y) {
+            for (let x = 0; x < 64; ++x) {
+                const red = x < 10 && y >= 22;
+                expected.rgb.set(red ? [255, 0, 0] : [51, 102, 153], (y * 64 + x) * 3);
+            }
+        }
+        // Frames later, when a WebGL canvas left alone would read back empty.
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal((await page.waitForPicture(expected, { window: 2 })).text, 'equal');
+        await page.close();
+    });
+
     test('types keys into the canvas, reads what it prints and its exit status', async () => {
         const page = await browser.open('standin');
         await page.firstFrame();
