@@ -61,6 +61,8 @@ describe('the browser harness on the stand-in page', () => {
             'equal',
         );
         assert.equal(await page.page.evaluate(() => korvex.exitStatus), null);
+        // Served with the isolation headers, the page may share memory between threads.
+        assert.equal(await page.page.evaluate(() => crossOriginIsolated), true);
         await page.close();
     });
 
