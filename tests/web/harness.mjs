@@ -248,8 +248,7 @@ class ProgramPage {
 
     // How many pictures the window has shown.
     async presents(window) {
-        const number = window ?? (await this.windows())[0];
-        return this.page.evaluate((n) => korvex.presents(n), number);
+        return this.page.evaluate((n) => korvex.presents(n), await this.number(window));
     }
 
     // The pictures the window shows a second, counted over the given time.
@@ -329,11 +328,6 @@ class ProgramPage {
         await this.page.mouse.click(box.x + x, box.y + y, { button, count });
     }
 
-    async moveMouse(x, y, { window } = {}) {
-        const box = await (await this.page.$(`${await this.section(window)} canvas`)).boundingBox();
-        await this.page.mouse.move(box.x + x, box.y + y);
-    }
-
     // Presses the window's close button.
     async closeWindow(window) {
         await this.page.click(`${await this.section(window)} .korvex-close`);
@@ -357,11 +351,17 @@ class ProgramPage {
         await this.page.close();
     }
 
-    async section(window) {
+    // The window's data-window number: the one given, or else the first window's.
+    async number(window) {
         const number = window ?? (await this.windows())[0];
-        if (number === undefined)
+        if (number === undefined) {
             throw new Error(`${this.name} shows no window:\n${await this.log()}`);
-        return `section.korvex-window[data-window="${number}"]`;
+        }
+        return number;
+    }
+
+    async section(window) {
+        return `section.korvex-window[data-window="${await this.number(window)}"]`;
     }
 
     async waitFor(condition, timeout, what) {
