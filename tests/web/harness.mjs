@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 
 import { serve } from '../../web/serve.mjs';
-import { Picture, differences } from './pictures.mjs';
+import { Picture, bitmapBytes, differences } from './pictures.mjs';
 
 const puppeteer = await import('puppeteer-core').then(
     (module) => module.default,
@@ -292,9 +292,23 @@ class ProgramPage {
             const picture = await this.picture(window);
             const found = differences(crop ? picture.crop(...crop) : picture, expected, { shade });
             const matched = found.count <= tolerance;
-            if (matched || Date.now() > end) return { ...found, matched };
+            if (matched) return { ...found, matched };
+            if (Date.now() > end) {
+                const saved = this.savePictures(crop ? picture.crop(...crop) : picture, expected);
+                return { count: found.count, text: `${found.text} (${saved})`, matched };
+            }
             await new Promise((resolve) => setTimeout(resolve, 50));
         }
+    }
+
+    // Keeps a mismatch's two pictures as bitmap files, to look at; says where.
+    savePictures(actual, expected) {
+        const folder = path.join(os.tmpdir(), 'korvex-browser-mismatches');
+        fs.mkdirSync(folder, { recursive: true });
+        const stem = path.join(folder, `${path.basename(this.name)}-${Date.now()}`);
+        fs.writeFileSync(`${stem}-page.bmp`, bitmapBytes(actual));
+        fs.writeFileSync(`${stem}-expected.bmp`, bitmapBytes(expected));
+        return `pictures in ${stem}-page.bmp and -expected.bmp`;
     }
 
     // Types text, one key a character. Characters of a US keyboard go through page.keyboard; any

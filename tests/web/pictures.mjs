@@ -79,6 +79,29 @@ export function readBitmap(bytes) {
     return picture;
 }
 
+// The picture as a 24-bit bottom-up bitmap file's bytes.
+export function bitmapBytes(picture) {
+    const { width, height } = picture;
+    const stride = Math.ceil((width * 3) / 4) * 4;
+    const bytes = Buffer.alloc(54 + stride * height);
+    bytes.write('BM', 0, 'latin1');
+    bytes.writeUInt32LE(bytes.length, 2);
+    bytes.writeUInt32LE(54, 10);
+    bytes.writeUInt32LE(40, 14);
+    bytes.writeInt32LE(width, 18);
+    bytes.writeInt32LE(height, 22);
+    bytes.writeUInt16LE(1, 26);
+    bytes.writeUInt16LE(24, 28);
+    bytes.writeUInt32LE(stride * height, 34);
+    for (let y = 0; y < height; ++y) {
+        for (let x = 0; x < width; ++x) {
+            const [r, g, b] = picture.at(x, y);
+            bytes.set([b, g, r], 54 + (height - 1 - y) * stride + x * 3);
+        }
+    }
+    return bytes;
+}
+
 // How far pictures with text may differ from the native build's: glyph edges are antialiased, and
 // a shade of difference there is no fault. A pixel counts as differing when a channel differs
 // by more than 48; at most one pixel in 200 may.

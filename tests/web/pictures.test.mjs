@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { Picture, differences, readBitmap } from './pictures.mjs';
+import { Picture, bitmapBytes, differences, readBitmap } from './pictures.mjs';
 
 // A picture where no two pixels and no two channels of a pixel are alike.
 function sample(width, height) {
@@ -92,6 +92,11 @@ describe('the bitmap reader', () => {
             assert.throws(() => readBitmap(bytes), why);
         });
     }
+});
+
+test('a picture written as a bitmap file reads back the same', () => {
+    const picture = sample(7, 3);
+    assert.equal(differences(readBitmap(bitmapBytes(picture)), picture).text, 'equal');
 });
 
 describe('the picture comparison', () => {
