@@ -7,7 +7,7 @@
 // dialog runs before the lock is taken, capture and file writing happen under it, a file that
 // cannot be read or decoded draws nothing and shows no message, only regular files are read
 // (never waiting on a FIFO or a device), and no std::bad_alloc leaves either call.
-#include <linux/limits.h>
+#include <limits.h>
 
 #include <algorithm>
 #include <climits>

@@ -11,9 +11,9 @@ cd "$root"
 # Rule 1: every quoted include, taken relative to the including file, goes to a folder that the
 # including folder may use. Folders of graphics/platform, lowest first: kernel <- memory <- gdi
 # <- font <- user <- dialogs and print; pictures and sound sit beside print on gdi alone; types.h
-# is for all. The window systems' folders (user/x11, user/headless) are included only from
-# themselves and from the chooser; the library (graphics/*.cpp, *.h) may include any other
-# platform header.
+# is for all. The window systems' folders (user/x11, user/headless, user/web) are included
+# only from themselves and from the chooser; the library (graphics/*.cpp, *.h) may include any
+# other platform header.
 grep -nH '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
     $(find graphics/platform -type f \( -name '*.cpp' -o -name '*.h' \) | sort) \
     $(find graphics -maxdepth 1 -type f \( -name '*.cpp' -o -name '*.h' \) | sort) |
@@ -54,6 +54,7 @@ grep -nH '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' \
     function window_system(path) {
         if (path ~ /^graphics\/platform\/user\/x11\//) return "user/x11"
         if (path ~ /^graphics\/platform\/user\/headless\//) return "user/headless"
+        if (path ~ /^graphics\/platform\/user\/web\//) return "user/web"
         return ""
     }
     function offend(message) {

@@ -24,7 +24,7 @@
 #include "child.h"
 #include "dib_blocks.h"
 #include "file.h"
-#include "platform/print/printer.h"
+#include "platform/print/desktop/printer.h"
 
 using namespace dib_test;
 namespace fs = std::filesystem;

@@ -6,7 +6,6 @@
 #include "text_raster.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -34,6 +33,11 @@ template <typename T>
 void storeUnaligned(void* to, const T& value) {
     std::memcpy(to, &value, sizeof value);
 }
+// std::bit_cast, which the browser build's C++ library lacks.
+template <typename To, typename From>
+To bitCast(const From& from) {
+    return __builtin_bit_cast(To, from);
+}
 
 // Bytes to words: the low (0) or high (1) eight bytes. Interleaving with zero bytes is what
 // the vector units do in one instruction; other shuffles compile to slow byte moves.
@@ -43,7 +47,7 @@ inline Words8 widen(Bytes16 bytes, int half) {
                                                               19, 4, 20, 5, 21, 6, 22, 7, 23)
                                     : __builtin_shufflevector(bytes, zero, 8, 24, 9, 25, 10, 26, 11,
                                                               27, 12, 28, 13, 29, 14, 30, 15, 31);
-    return std::bit_cast<Words8>(words);
+    return bitCast<Words8>(words);
 }
 
 // Every mix here is m = a * alpha + b * (255 - alpha) for bytes a and b, divided by 255 and
@@ -54,7 +58,7 @@ inline std::uint32_t dividedBy255(std::uint32_t t) {
 }
 inline Words8 dividedBy255(Words8 t) {
 #if defined(__SSE2__)
-    return std::bit_cast<Words8>(_mm_mulhi_epu16(std::bit_cast<__m128i>(t), _mm_set1_epi16(257)));
+    return bitCast<Words8>(_mm_mulhi_epu16(bitCast<__m128i>(t), _mm_set1_epi16(257)));
 #else
     return (t + (t >> 8)) >> 8;
 #endif
@@ -75,12 +79,12 @@ inline std::uint32_t blendPixel(std::uint32_t destination, std::uint32_t source,
 inline void blendFour(std::uint32_t* out, std::uint32_t alphas, Words8 source) {
     // Each coverage byte repeated over its pixel's four channels, by interleaving twice.
     const Pixels4 loaded = {alphas, 0, 0, 0};
-    Bytes16 spread = std::bit_cast<Bytes16>(loaded);
+    Bytes16 spread = bitCast<Bytes16>(loaded);
     spread = __builtin_shufflevector(spread, spread, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6,
                                      22, 7, 23);
-    const Words8 pairs = std::bit_cast<Words8>(spread);
+    const Words8 pairs = bitCast<Words8>(spread);
     const Words8 quads = __builtin_shufflevector(pairs, pairs, 0, 8, 1, 9, 2, 10, 3, 11);
-    spread = std::bit_cast<Bytes16>(quads);
+    spread = bitCast<Bytes16>(quads);
     const Bytes16 destination = loadUnaligned<Bytes16>(out);
     Bytes8 mixed[2];
     for (int half = 0; half < 2; ++half) {
@@ -93,7 +97,7 @@ inline void blendFour(std::uint32_t* out, std::uint32_t alphas, Words8 source) {
 
 void blendRow(std::uint32_t* out, const std::uint8_t* coverage, int count, std::uint32_t pixel) {
     const Pixels4 solid = {pixel, pixel, pixel, pixel};
-    const Words8 source = widen(std::bit_cast<Bytes16>(solid), 0);
+    const Words8 source = widen(bitCast<Bytes16>(solid), 0);
     int i = 0;
     // Runs of four empty or four solid pixels, common inside and between strokes, skip the mix.
     for (; i + 4 <= count; i += 4) {
@@ -143,7 +147,7 @@ inline void mixFourAndFour(std::uint32_t* outA, const std::uint8_t* coverageA, s
                            const std::uint8_t* coverageB, const BackgroundMix& mix) {
     const Pixels4 loaded = {loadUnaligned<std::uint32_t>(coverageA),
                             loadUnaligned<std::uint32_t>(coverageB), 0, 0};
-    const Words8 alpha = widen(std::bit_cast<Bytes16>(loaded), 0);
+    const Words8 alpha = widen(bitCast<Bytes16>(loaded), 0);
     const Words8 lowTwo = mix.first(alpha) | (mix.second(alpha) << 8);
     const Words8 third = mix.third(alpha);
     storeUnaligned(outA, __builtin_shufflevector(lowTwo, third, 0, 8, 1, 9, 2, 10, 3, 11));

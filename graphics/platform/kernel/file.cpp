@@ -175,6 +175,29 @@ BOOL DeleteFileA(const char* name) {
     return ::unlink(name) == 0 ? TRUE : failWithErrno();
 }
 
+namespace {
+
+// Renames `existing` to `replacement` unless that name is taken (errno EEXIST then).
+bool renameUnlessTaken(const char* existing, const char* replacement) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, existing, AT_FDCWD, replacement, RENAME_NOREPLACE) == 0) return true;
+    // File systems without the no-replace rename still refuse a taken name to link().
+    if (errno != EINVAL || ::link(existing, replacement) != 0) return false;
+    ::unlink(existing);
+    return true;
+#else
+    // The browser's in-memory file system: no such rename and no links, and one process.
+    struct stat taken;
+    if (::lstat(replacement, &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(existing, replacement) == 0;
+#endif
+}
+
+}  // namespace
+
 BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags) {
     if (!existing || !replacement) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -182,10 +205,8 @@ BOOL MoveFileExA(const char* existing, const char* replacement, DWORD flags) {
     }
     if (flags & MOVEFILE_REPLACE_EXISTING) {
         if (::rename(existing, replacement) != 0) return failWithErrno();
-    } else if (::renameat2(AT_FDCWD, existing, AT_FDCWD, replacement, RENAME_NOREPLACE) != 0) {
-        // File systems without the no-replace rename still refuse a taken name to link().
-        if (errno != EINVAL || ::link(existing, replacement) != 0) return failWithErrno();
-        ::unlink(existing);
+    } else if (!renameUnlessTaken(existing, replacement)) {
+        return failWithErrno();
     }
     if (flags & MOVEFILE_WRITE_THROUGH) {
         const int directory = ::open(directoryOf(replacement).c_str(), O_RDONLY | O_CLOEXEC);

@@ -3,6 +3,8 @@
 // keeps its own, so a handle may be closed while the thread still runs.
 #pragma once
 
+#include <cstddef>
+
 #include "../types.h"
 
 namespace platform {

@@ -124,7 +124,7 @@ public:
 
 private:
     static constexpr auto kLastPaintWait = std::chrono::milliseconds(200);
-    static constexpr int kWorkerNiceness = 10;
+    [[maybe_unused]] static constexpr int kWorkerNiceness = 10;
 
     // The picture `source` shows where it changed since the last frame, as a new frame.
     void take(const Bitmap& source, Clock::time_point now) {
@@ -153,7 +153,9 @@ private:
     void run() {
         // Below the program's threads: when the animation keeps every core busy, frames fold
         // together (each still lasting as long as it was shown) instead of the drawing slowing.
+#ifdef SYS_gettid  // the browser has no thread priorities
         setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), kWorkerNiceness);
+#endif
         std::unique_lock guard(lock_);
         for (;;) {
             if (hasFrame_) {

@@ -1,5 +1,6 @@
 // The one place that chooses the window system: a selected one first, then KORVEX_HEADLESS
-// (any value but empty or "0": windows without a display), then X11.
+// (any value but empty or "0": windows without a display), then the screen's (X11 on the desktop,
+// the web page in the browser).
 #include "window_system.h"
 
 #include <atomic>
@@ -7,7 +8,6 @@
 #include <cstring>
 
 #include "headless/headless.h"
-#include "x11/system.h"
 
 namespace platform {
 namespace {
@@ -25,7 +25,7 @@ const WindowSystem& windowSystemInUse() {
     static const WindowSystem& fromEnvironment = []() -> const WindowSystem& {
         const char* value = std::getenv("KORVEX_HEADLESS");
         const bool withoutDisplay = value && *value && std::strcmp(value, "0") != 0;
-        return withoutDisplay ? headless::windowSystem : x11::windowSystem;
+        return withoutDisplay ? headless::windowSystem : screenWindowSystem;
     }();
     return fromEnvironment;
 }

@@ -33,8 +33,12 @@ struct WindowSystem {
                                  const std::string& selected);
 };
 
+// The system that shows windows on a screen. Each build has exactly one, defined in that
+// system's own folder.
+extern const WindowSystem screenWindowSystem;
+
 // The window system in use: the one selected, else the one the environment names
-// (KORVEX_HEADLESS), else the desktop's.
+// (KORVEX_HEADLESS), else the screen's.
 const WindowSystem& windowSystemInUse();
 // Makes every window from now on use `system`; tests and benchmarks call it before the first
 // window opens.

@@ -1,12 +1,11 @@
 // The X11 window system's table: each thread's own connection, the default screen's size, and the
 // message box and dialogs built on windows of their own.
-#include "system.h"
-
+#include "../window_system.h"
 #include "x11.h"
 
-namespace platform::x11 {
+namespace platform {
 
-const WindowSystem windowSystem{
+const WindowSystem screenWindowSystem{
     .connect = &makeX11Backend,
     .screenSize = &x11ScreenSize,
     .showMessageBox = &showX11MessageBox,
@@ -14,4 +13,4 @@ const WindowSystem windowSystem{
     .askChoice = &dialogs::askBuiltInChoice,
 };
 
-}  // namespace platform::x11
+}  // namespace platform

@@ -7,14 +7,14 @@
 // lock while they wait for its answer) one at a time; the server's lock guards the sounds
 // themselves. A caller waiting for a sound to end holds only the server's lock, which the wait
 // lets go of, so any other thread can stop or replace the sound meanwhile.
-#include "player.h"
+#include "../player.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
 
-#include "tone.h"
+#include "../tone.h"
 #include "voice.h"
 
 namespace platform {

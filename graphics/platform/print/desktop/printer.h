@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "../print.h"
 #include "destinations.h"
-#include "print.h"
 
 namespace platform::printing {
 

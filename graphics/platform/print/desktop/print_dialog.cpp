@@ -7,10 +7,10 @@
 #include <cstring>
 #include <utility>
 
-#include "../dialogs/dialogs.h"
-#include "../dialogs/file_dialog.h"
-#include "../dialogs/one_shot.h"
-#include "../user/window_system.h"
+#include "../../dialogs/dialogs.h"
+#include "../../dialogs/file_dialog.h"
+#include "../../dialogs/one_shot.h"
+#include "../../user/window_system.h"
 #include "printer.h"
 
 namespace platform {

@@ -14,7 +14,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "file_dialog.h"
+#include "../file_dialog.h"
 
 namespace platform::dialogs {
 

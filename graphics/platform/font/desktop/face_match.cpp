@@ -1,38 +1,16 @@
 // Face lookup through fontconfig. Relies on the system's fontconfig configuration for aliases
-// (metric-compatible faces, generic families); adds only the names of old bitmap and vector faces
-// that no Linux system carries.
-#include "face_match.h"
+// (metric-compatible faces, generic families); face_request.cpp adds only the generic families of
+// old bitmap and vector faces that no Linux system carries.
+#include "../face_match.h"
 
 #include <fontconfig/fontconfig.h>
-#include <strings.h>
 
 #include <algorithm>
 #include <map>
 #include <string>
-#include <string_view>
 
 namespace platform {
 namespace {
-
-struct LegacyFace {
-    const char* name;
-    const char* generic;
-};
-
-constexpr LegacyFace legacyFaces[] = {
-    {"Console", "monospace"},
-    {"Small Fonts", "sans-serif"},
-    {"MS Sans Serif", "sans-serif"},
-    {"Script", "cursive"},
-};
-
-bool stripWord(std::string& name, std::string_view word) {
-    if (name.size() <= word.size() + 1) return false;
-    const std::size_t start = name.size() - word.size();
-    if (name[start - 1] != ' ' || strcasecmp(name.c_str() + start, word.data()) != 0) return false;
-    name.erase(name.find_last_not_of(' ', start - 1) + 1);
-    return true;
-}
 
 // Matching takes far longer than opening the face, and programs change fonts often, so the file
 // each request settled on is remembered. Few programs use more than a handful of requests; the
@@ -85,37 +63,6 @@ bool offer(FcPattern* font, const std::function<bool(const char*, int)>& load) {
 }
 
 }  // namespace
-
-void takeStyleFromName(FontRequest& request) {
-    for (;;) {
-        if (stripWord(request.faceName, "bold")) {
-            request.weight = std::max(request.weight, FW_BOLD);
-        } else if (stripWord(request.faceName, "italic")) {
-            request.italic = true;
-        } else {
-            return;
-        }
-    }
-}
-
-const char* genericFamily(const FontRequest& request) {
-    for (const LegacyFace& face : legacyFaces)
-        if (strcasecmp(request.faceName.c_str(), face.name) == 0) return face.generic;
-    switch (request.pitchAndFamily & 0xF0) {
-        case FF_ROMAN:
-            return "serif";
-        case FF_SWISS:
-            return "sans-serif";
-        case FF_MODERN:
-            return "monospace";
-        case FF_SCRIPT:
-            return "cursive";
-        case FF_DECORATIVE:
-            return "fantasy";
-        default:
-            return (request.pitchAndFamily & 0x3) == FIXED_PITCH ? "monospace" : "sans-serif";
-    }
-}
 
 bool findFace(const FontRequest& request,
               const std::function<bool(const char* path, int index)>& load) {

@@ -1,7 +1,7 @@
 // The face built into the library, for a machine whose fontconfig offers none (a bare container,
 // a broken configuration): text then still draws. The build embeds DejaVu Sans Mono, taken from
 // Debian's fonts-dejavu-core, whose licence allows this; KORVEX_BUILTIN_FACE names the file.
-#include "builtin_face.h"
+#include "../builtin_face.h"
 
 #define KORVEX_STRINGIFY(x) #x
 #define KORVEX_PATH(x) KORVEX_STRINGIFY(x)

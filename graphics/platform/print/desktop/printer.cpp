@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <new>
 
-#include "../gdi/objects.h"
-#include "../kernel/kernel.h"
+#include "../../gdi/objects.h"
+#include "../../kernel/kernel.h"
 
 namespace platform::printing {
 namespace {

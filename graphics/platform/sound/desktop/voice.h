@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "samples.h"
+#include "../samples.h"
 #include "server.h"
 
 namespace platform {
