@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { startBrowser, webBuildDir, webPage } from './harness.mjs';
+import { startBrowser, webSite } from './harness.mjs';
 import { nativeSnapshot } from './native.mjs';
 import { textTolerance } from './pictures.mjs';
 
@@ -13,11 +13,11 @@ const EXAMPLES = ['shapes', 'charts'];
 
 describe('drawing in the page', () => {
     let browser;
-    before(async () => (browser = await startBrowser(webBuildDir())));
+    before(async () => (browser = await startBrowser(webSite())));
     after(async () => await browser?.close());
 
     test('shows the first picture within 3 s of loading', async () => {
-        const page = await browser.open(webPage('scenes'), { args: ['fills'] });
+        const page = await browser.open('scenes', { args: ['fills'] });
         const shownAt = await page.firstFrame();
         assert.ok(
             shownAt <= 3000,
@@ -29,7 +29,7 @@ describe('drawing in the page', () => {
     for (const scene of SCENES) {
         test(`scene "${scene}" equals its headless snapshot; a key ends it`, async () => {
             const native = await nativeSnapshot('tests/web/programs/scenes', { args: [scene] });
-            const page = await browser.open(webPage('scenes'), { args: [scene] });
+            const page = await browser.open('scenes', { args: [scene] });
             await page.firstFrame();
             const found = await page.waitForPicture(native.picture);
             assert.ok(found.matched, found.text);
@@ -42,7 +42,7 @@ describe('drawing in the page', () => {
     for (const example of EXAMPLES) {
         test(`example "${example}" matches its headless snapshot`, async () => {
             const native = await nativeSnapshot(`examples/example_${example}`);
-            const page = await browser.open(webPage(example, `example_${example}`));
+            const page = await browser.open(`example_${example}`);
             await page.firstFrame();
             const found = await page.waitForPicture(native.picture, textTolerance(native.picture));
             assert.ok(found.matched, found.text);

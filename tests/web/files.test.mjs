@@ -4,13 +4,13 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { startBrowser, webBuildDir, webPage } from './harness.mjs';
+import { startBrowser, webSite } from './harness.mjs';
 import { nativeSnapshot } from './native.mjs';
 import { differences, readBitmap, textTolerance } from './pictures.mjs';
 
 describe('files in the page', () => {
     let browser;
-    before(async () => (browser = await startBrowser(webBuildDir())));
+    before(async () => (browser = await startBrowser(webSite())));
     after(async () => await browser?.close());
 
     test('writeimagefile downloads a valid bitmap file of the native picture', async () => {
@@ -18,7 +18,7 @@ describe('files in the page', () => {
             files: ['images_example.bmp'],
         });
         const download = browser.nextDownload();
-        const page = await browser.open(webPage('images', 'example_images'));
+        const page = await browser.open('example_images');
         const { file, name } = await download;
         assert.equal(name, 'images_example.bmp');
         const written = readBitmap(native.files['images_example.bmp']);

@@ -31,32 +31,18 @@ const CHROMIUM_FLAGS = [
     '--disable-sync',
 ];
 
-// The web build folder that CTest names; throws, saying so, when it was not built.
-export function webBuildDir() {
+// The folder of the web build's pages (its site/) in the web build CTest names; throws, saying
+// so, when it was not built.
+export function webSite() {
     const dir = process.env.KORVEX_WEB_BUILD;
-    if (!dir || !fs.existsSync(dir)) {
+    const site = path.join(dir ?? '', 'site');
+    if (!dir || !fs.existsSync(site)) {
         throw new Error(
             `no web build in "${dir ?? ''}" (KORVEX_WEB_BUILD): ` +
                 'build it with `cmake --preset web && cmake --build --preset web`',
         );
     }
-    return dir;
-}
-
-// The page of a program in the web build: the path of the first of `names` found there as
-// NAME.html, relative to the build folder and without ".html".
-export function webPage(...names) {
-    const dir = webBuildDir();
-    const pages = fs
-        .readdirSync(dir, { recursive: true })
-        .filter((file) => file.endsWith('.html') && !file.split(path.sep).includes('CMakeFiles'));
-    for (const name of names) {
-        const found = pages.find((file) => path.basename(file) === `${name}.html`);
-        if (found) return found.slice(0, -'.html'.length);
-    }
-    throw new Error(
-        `no page ${names.join(' or ')} in ${dir}, which has: ${pages.join(' ') || 'none'}`,
-    );
+    return site;
 }
 
 // Serves dir and starts a browser; close() stops both and removes the browser's folders.
@@ -72,7 +58,8 @@ export async function startBrowser(dir) {
             headless: true,
             args: [...CHROMIUM_FLAGS, `--user-data-dir=${folders[0]}`],
         });
-        return new Browser(server, browser, folders, await Downloads.start(browser, folders[1]));
+        const downloads = await Downloads.start(browser, folders[1]);
+        return new Browser(dir, server, browser, folders, downloads);
     } catch (error) {
         await server.close();
         throw error;
@@ -94,7 +81,8 @@ function keepWebglPictures() {
 }
 
 class Browser {
-    constructor(server, browser, folders, downloads) {
+    constructor(dir, server, browser, folders, downloads) {
+        this.dir = dir;
         this.server = server;
         this.browser = browser;
         this.folders = folders;
@@ -103,6 +91,9 @@ class Browser {
 
     // Opens NAME.html with ?arg= for each argument and ?env=NAME=VALUE for each variable.
     async open(name, { args = [], env = {} } = {}) {
+        if (!fs.existsSync(path.join(this.dir, `${name}.html`))) {
+            throw new Error(`no page ${name}.html in ${this.dir}`);
+        }
         const query = new URLSearchParams();
         for (const arg of args) query.append('arg', arg);
         for (const [key, value] of Object.entries(env)) query.append('env', `${key}=${value}`);

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { startBrowser, webBuildDir, webPage } from './harness.mjs';
+import { startBrowser, webSite } from './harness.mjs';
 import { nativeSnapshot } from './native.mjs';
 
 // What to type and the codes getch must return for it, as on X11.
@@ -36,11 +36,11 @@ const KEYS = [
 
 describe('keys and the mouse in the page', () => {
     let browser;
-    before(async () => (browser = await startBrowser(webBuildDir())));
+    before(async () => (browser = await startBrowser(webSite())));
     after(async () => await browser?.close());
 
     test('typed keys reach getch with the X11 codes', async () => {
-        const page = await browser.open(webPage('input_echo'));
+        const page = await browser.open('input_echo');
         await page.waitForLine('ready');
         for (const [key, { press, holding }] of KEYS) {
             if (press) await page.press(key, { holding });
@@ -57,7 +57,7 @@ describe('keys and the mouse in the page', () => {
     });
 
     test('clicks reach the mouse calls at the pixel clicked, double clicks as on X11', async () => {
-        const page = await browser.open(webPage('input_echo'));
+        const page = await browser.open('input_echo');
         await page.waitForLine('ready');
         // Far apart, each one seen before the next, so that no two make a double click.
         const clicks = [
@@ -90,7 +90,7 @@ describe('keys and the mouse in the page', () => {
     });
 
     test('the close button ends a program whose window closes it, with status 0', async () => {
-        const page = await browser.open(webPage('input_echo'));
+        const page = await browser.open('input_echo');
         await page.waitForLine('ready');
         await page.closeWindow();
         assert.equal(await page.exitStatus(), 0, await page.log());
@@ -104,7 +104,7 @@ describe('keys and the mouse in the page', () => {
         const clicked = await nativeSnapshot('examples/example_keys_and_mouse', {
             keys: `${keys}{click 120 80}`,
         });
-        const page = await browser.open(webPage('keys_and_mouse', 'example_keys_and_mouse'));
+        const page = await browser.open('example_keys_and_mouse');
         await page.firstFrame();
         await page.press('ArrowRight', { count: 2 });
         await page.press('ArrowDown', { count: 2 });

@@ -4,15 +4,15 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { startBrowser, webBuildDir, webPage } from './harness.mjs';
+import { startBrowser, webSite } from './harness.mjs';
 
 describe('the page stays alive', () => {
     let browser;
-    before(async () => (browser = await startBrowser(webBuildDir())));
+    before(async () => (browser = await startBrowser(webSite())));
     after(async () => await browser?.close());
 
     test('an animation until a key presents 30 pictures a second or more', async () => {
-        const page = await browser.open(webPage('animation', 'example_animation'));
+        const page = await browser.open('example_animation');
         await page.firstFrame();
         const rate = await page.framesPerSecond(undefined, 2000);
         assert.ok(rate >= 30, `${rate.toFixed(1)} pictures a second`);
@@ -22,7 +22,7 @@ describe('the page stays alive', () => {
     });
 
     test('a tight drawing loop leaves the tab answering and showing pictures', async () => {
-        const page = await browser.open(webPage('busy_drawing'));
+        const page = await browser.open('busy_drawing');
         await page.firstFrame();
         for (let i = 0; i < 3; ++i) {
             const asked = performance.now();

@@ -3,20 +3,20 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { startBrowser, webBuildDir, webPage } from './harness.mjs';
+import { startBrowser, webSite } from './harness.mjs';
 import { nativeSnapshot } from './native.mjs';
 import { textTolerance } from './pictures.mjs';
 
 describe('text in the page', () => {
     let browser;
-    before(async () => (browser = await startBrowser(webBuildDir())));
+    before(async () => (browser = await startBrowser(webSite())));
     after(async () => await browser?.close());
 
     test('measures every font, size and direction as the native build does', async () => {
         const native = await nativeSnapshot('tests/web/programs/text_metrics');
         const metrics = native.output.split('\n').filter((line) => line.startsWith('font '));
         assert.equal(metrics.length, 11 * 2 * 4);
-        const page = await browser.open(webPage('text_metrics'));
+        const page = await browser.open('text_metrics');
         await page.waitForLine('drawn');
         assert.deepEqual(
             page.printed().filter((line) => line.startsWith('font ')),
@@ -31,7 +31,7 @@ describe('text in the page', () => {
 
     test('the text example matches its headless snapshot', async () => {
         const native = await nativeSnapshot('examples/example_text');
-        const page = await browser.open(webPage('text', 'example_text'));
+        const page = await browser.open('example_text');
         await page.firstFrame();
         const found = await page.waitForPicture(native.picture, textTolerance(native.picture));
         assert.ok(found.matched, found.text);

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 
-import { startBrowser, webBuildDir, webPage } from './harness.mjs';
+import { startBrowser, webSite } from './harness.mjs';
 import { nativeBuildDir, nativeSnapshot } from './native.mjs';
 import { textTolerance } from './pictures.mjs';
 
@@ -36,7 +36,7 @@ function redInBanner(picture) {
 
 describe('Varn in the page', () => {
     let browser;
-    before(async () => (browser = await startBrowser(webBuildDir())));
+    before(async () => (browser = await startBrowser(webSite())));
     after(async () => await browser?.close());
 
     test('typed keys play X to a win, the banner shows and a key ends the game', async () => {
@@ -47,7 +47,7 @@ describe('Varn in the page', () => {
         const native = await nativeSnapshot('varn', { keys: script });
         assert.ok(redInBanner(native.picture) >= 100, 'the native run shows no banner');
 
-        const page = await browser.open(webPage('varn', 'Varn'));
+        const page = await browser.open('varn');
         await page.firstFrame();
         await page.type('a');
         for (const { column, row } of steps) {
