@@ -59,6 +59,11 @@ constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 // then hold the size needed (at most 0xFFFF), when nMaxFile allows.
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
 
+// Hands a file the program has just saved to the user. In the browser, whose in-page file system
+// goes when the page does, the file is offered as a download named as the program named it; on
+// the desktop the file is on the user's disk already and nothing happens.
+void handOverSavedFile(const char* path);
+
 namespace dialogs {
 // The next Save or Open dialog of the process, on any thread, shows nothing and takes this
 // answer instead: a name as if the user had chosen it (checked against the dialog's flags like
