@@ -3,8 +3,10 @@
 // FNERR_BUFFERTOOSMALL rather than cut, and nothing is written past nMaxFile. The desktop's own
 // dialog program (zenity, else kdialog) shows the dialog when one is installed, started with an
 // argument vector and never through a shell; otherwise a small built-in dialog on the X display
-// asks for a typed path. The calling thread waits until the dialog closes. On the headless
-// window system no dialog can show: the call fails unless a scripted answer waits.
+// asks for a typed path. In the browser the page asks: the browser's prompt box for a name to
+// save under, its file chooser for a file to open. The calling thread waits until the dialog
+// closes. On the headless window system no dialog can show: the call fails unless a scripted
+// answer waits.
 #pragma once
 
 #include <optional>
