@@ -2,7 +2,7 @@
 // canvases, presenting their pictures, and the program's end. Runs on the page's own thread.
 mergeInto(LibraryManager.library, {
   $korvexPage: {
-    windows: new Map(),
+    windows: {},
   },
 
   korvex_page_open__deps: ['$korvexPage'],
@@ -21,22 +21,22 @@ mergeInto(LibraryManager.library, {
     section.appendChild(header);
     section.appendChild(canvas);
     document.getElementById('korvex-windows').appendChild(section);
-    korvexPage.windows.set(window, {section, canvas, context: canvas.getContext('2d')});
+    korvexPage.windows[window] = {section, canvas, context: canvas.getContext('2d')};
   },
 
   korvex_page_close__deps: ['$korvexPage'],
   korvex_page_close__proxy: 'sync',
   korvex_page_close: function (window) {
-    const shown = korvexPage.windows.get(window);
+    const shown = korvexPage.windows[window];
     if (!shown) return;
     shown.section.remove();
-    korvexPage.windows.delete(window);
+    delete korvexPage.windows[window];
   },
 
   korvex_page_present__deps: ['$korvexPage'],
   korvex_page_present__proxy: 'sync',
   korvex_page_present: function (window, pixels, stride, left, top, right, bottom) {
-    const shown = korvexPage.windows.get(window);
+    const shown = korvexPage.windows[window];
     if (!shown || right <= left || bottom <= top) return;
     const width = right - left, height = bottom - top;
     const image = shown.context.createImageData(width, height);
