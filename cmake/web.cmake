@@ -19,7 +19,7 @@ target_compile_options(korvex_objects PUBLIC -pthread)
 
 target_include_directories(korvex_objects PRIVATE ${KORVEX_WEB_LIBRARIES}/include
                                                   ${KORVEX_WEB_LIBRARIES}/include/freetype2)
-# The faces text draws with, shipped beside every program (see the end of this file).
+# The faces text draws with, shipped beside the pages (see the end of this file).
 include(cmake/web_faces.cmake)
 target_include_directories(korvex_objects PRIVATE ${KORVEX_WEB_FACES})
 set_source_files_properties(graphics/platform/font/web/builtin_face.cpp PROPERTIES
@@ -70,41 +70,12 @@ function(korvex_web_files target)
   endforeach()
 endfunction()
 
-# Every program's page fetches its faces from the fonts/ folder beside it: once all programs are
-# known, each folder that holds one gets a copy.
-function(korvex_ship_faces_beside_programs)
-  set(folders ${PROJECT_SOURCE_DIR})
-  set(programs)
-  while(folders)
-    list(POP_FRONT folders folder)
-    get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
-    list(APPEND folders ${subfolders})
-    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
-    foreach(target IN LISTS targets)
-      get_target_property(type ${target} TYPE)
-      get_target_property(linked ${target} LINK_LIBRARIES)
-      if(type STREQUAL "EXECUTABLE" AND ("korvex" IN_LIST linked OR
-                                         "korvex_static" IN_LIST linked))
-        get_property(output DIRECTORY ${folder} PROPERTY BINARY_DIR)
-        list(APPEND outputs ${output})
-        list(APPEND programs ${target})
-      endif()
-    endforeach()
-  endwhile()
-  list(REMOVE_DUPLICATES outputs)
-  set(copies)
-  foreach(output IN LISTS outputs)
-    add_custom_command(OUTPUT ${output}/fonts/.shipped
-                       COMMAND ${CMAKE_COMMAND} -E copy_directory ${KORVEX_WEB_FACES}/fonts
-                               ${output}/fonts
-                       COMMAND ${CMAKE_COMMAND} -E touch ${output}/fonts/.shipped
-                       DEPENDS ${KORVEX_WEB_FACES}/face_map.inc
-                       COMMENT "Shipping the faces beside the programs in ${output}")
-    list(APPEND copies ${output}/fonts/.shipped)
-  endforeach()
-  add_custom_target(korvex_web_faces ALL DEPENDS ${copies})
-  foreach(program IN LISTS programs)
-    add_dependencies(${program} korvex_web_faces)
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL korvex_ship_faces_beside_programs)
+# Every page fetches its faces from the fonts/ folder beside it; programs build after the copy.
+add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped
+                   COMMAND ${CMAKE_COMMAND} -E copy_directory ${KORVEX_WEB_FACES}/fonts
+                           ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts
+                   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped
+                   DEPENDS ${KORVEX_WEB_FACES}/face_map.inc
+                   COMMENT "Shipping the faces beside the pages")
+add_custom_target(korvex_web_faces DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped)
+add_dependencies(korvex korvex_web_faces)
