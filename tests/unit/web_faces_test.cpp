@@ -24,8 +24,8 @@ constexpr ShippedAnswer kAnswers[] = {
 };
 
 const ShippedAnswer* answerFor(const platform::FontRequest& request) {
-    const int weight = request.weight == platform::FW_DONTCARE ? platform::FW_NORMAL
-                                                               : request.weight;
+    const int weight =
+        request.weight == platform::FW_DONTCARE ? platform::FW_NORMAL : request.weight;
     for (const ShippedAnswer& answer : kAnswers) {
         if (request.faceName == answer.faceName && weight == answer.weight &&
             std::strcmp(platform::genericFamily(request), answer.generic) == 0)
@@ -43,8 +43,7 @@ class WebFaces : public DrawingTest {};
 TEST_F(WebFaces, EveryFontOfTheLibraryHasAShippedFace) {
     for (int font = DEFAULT_FONT; font <= BOLD_FONT; ++font) {
         settextstyle(font, HORIZ_DIR, 4);
-        const platform::FontRequest& request =
-            platform::selectedFont(&pageContext(0)).request();
+        const platform::FontRequest& request = platform::selectedFont(&pageContext(0)).request();
         EXPECT_NE(answerFor(request), nullptr) << "font " << font << ": " << request.faceName;
     }
     EXPECT_NE(answerFor(platform::defaultFont()->request()), nullptr) << "the default font";

@@ -24,8 +24,8 @@ extern "C" {
 // web/files.js, on the page's thread: adds a page (32-bit pixels, stride in pixels, its paper size
 // in tenths of a millimetre) to the document being put together, then prints the document and
 // forgets it; 0 when the page could not print.
-void korvex_files_print_page(const void* pixels, int width, int height, int stride,
-                             int paperWidth, int paperLength);
+void korvex_files_print_page(const void* pixels, int width, int height, int stride, int paperWidth,
+                             int paperLength);
 int korvex_files_print_document(const char* title);
 }
 
@@ -71,9 +71,9 @@ public:
         std::fill_n(page_->pixelsToOverwrite(), std::size_t(page_->stride()) * page_->height(),
                     kWhite);
         pageDC_ = CreateCompatibleDC(nullptr);
-        font_ = CreateFontA(-kFontPoints * kDpi / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                            DEFAULT_QUALITY, VARIABLE_PITCH | FF_SWISS, "");
+        font_ = CreateFontA(-kFontPoints * kDpi / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            VARIABLE_PITCH | FF_SWISS, "");
         if (!pageDC_ || !font_) {
             closePage();
             SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -248,8 +248,8 @@ BOOL fail(DWORD error) {
 
 // The silent default query answers with no blocks: the browser keeps its printers to itself.
 BOOL PrintDlgA(PRINTDLGA* dialog) {
-    if (!dialog || (dialog->lStructSize != sizeof(PRINTDLGA) &&
-                    dialog->lStructSize != kPackedPrintDialogSize))
+    if (!dialog ||
+        (dialog->lStructSize != sizeof(PRINTDLGA) && dialog->lStructSize != kPackedPrintDialogSize))
         return fail(CDERR_STRUCTSIZE);
     if (dialog->Flags & PD_RETURNDEFAULT) return fail(PDERR_NODEFAULTPRN);
     if (auto scripted = script().take()) {

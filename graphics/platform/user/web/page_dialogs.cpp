@@ -47,8 +47,7 @@ std::string acceptList(const dialogs::Request& request) {
 
 std::optional<std::string> askSaveName(const dialogs::Request& request, const std::string& fault,
                                        const std::string& initial) {
-    char* typed =
-        korvex_files_ask_save_name(request.title.c_str(), initial.c_str(), fault.c_str());
+    char* typed = korvex_files_ask_save_name(request.title.c_str(), initial.c_str(), fault.c_str());
     if (!typed) return std::nullopt;
     return taken(typed);
 }
