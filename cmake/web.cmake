@@ -19,6 +19,13 @@ target_compile_options(korvex_objects PUBLIC -pthread)
 
 target_include_directories(korvex_objects PRIVATE ${KORVEX_WEB_LIBRARIES}/include
                                                   ${KORVEX_WEB_LIBRARIES}/include/freetype2)
+# The faces text draws with, shipped beside the pages (see the end of this file).
+include(cmake/web_faces.cmake)
+target_include_directories(korvex_objects PRIVATE ${KORVEX_WEB_FACES})
+set_source_files_properties(graphics/platform/font/web/builtin_face.cpp PROPERTIES
+                            COMPILE_DEFINITIONS
+                            "KORVEX_BUILTIN_FACE_NAME=${KORVEX_WEB_BUILTIN_FACE_NAME}")
+
 set(KORVEX_SYSTEM_LIBRARIES)
 foreach(name freetype png16 jpeg gif z)
   list(APPEND KORVEX_SYSTEM_LIBRARIES ${KORVEX_WEB_LIBRARIES}/lib/lib${name}.a)
@@ -33,11 +40,42 @@ target_link_options(korvex INTERFACE
   -pthread -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
   -Wno-pthreads-mem-growth
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html"
-  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/page.js")
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/page.js"
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/files.js")
 set_property(TARGET korvex APPEND PROPERTY INTERFACE_LINK_DEPENDS
-             ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page.js)
+             ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page.js
+             ${PROJECT_SOURCE_DIR}/web/files.js)
 # The tests reach the platform layer through the static library by this name.
 add_library(korvex_static ALIAS korvex)
 
 add_executable(varn game/Varn.cpp)
 target_link_libraries(varn PRIVATE korvex)
+
+# Packs files with the program, as NAME.data beside its page, into the in-page file system's root
+# folder, where the program starts: files the program reads, such as the pictures it shows with
+# readimagefile. Each argument is a file, packed under its own name, or a folder, whose contents
+# are packed.
+function(korvex_web_files target)
+  foreach(path IN LISTS ARGN)
+    get_filename_component(path ${path} ABSOLUTE)
+    if(IS_DIRECTORY ${path})
+      target_link_options(${target} PRIVATE "SHELL:--preload-file ${path}@/")
+      file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${path}/*)
+    else()
+      get_filename_component(name ${path} NAME)
+      target_link_options(${target} PRIVATE "SHELL:--preload-file ${path}@/${name}")
+      set(packed ${path})
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed})
+  endforeach()
+endfunction()
+
+# Every page fetches its faces from the fonts/ folder beside it; programs build after the copy.
+add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped
+                   COMMAND ${CMAKE_COMMAND} -E copy_directory ${KORVEX_WEB_FACES}/fonts
+                           ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts
+                   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped
+                   DEPENDS ${KORVEX_WEB_FACES}/face_map.inc
+                   COMMENT "Shipping the faces beside the pages")
+add_custom_target(korvex_web_faces DEPENDS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped)
+add_dependencies(korvex korvex_web_faces)

@@ -139,10 +139,11 @@ void writeImage(const char* filename, int left, int top, int right, int bottom, 
     const HDC page = data->pageDC[active ? data->drawPage : data->visiblePage];
     // A save that failed (a full disk, say, or no memory for the capture) has left any old file
     // as it was; graphresult tells the program, which has no other way to know.
-    if (!saveRectangle(page, clampToWindow({left, top, right, bottom}, data->width, data->height),
-                       filename))
-        data->errorCode = grIOerror;
+    const bool saved = saveRectangle(
+        page, clampToWindow({left, top, right, bottom}, data->width, data->height), filename);
+    if (!saved) data->errorCode = grIOerror;
     BGI__ReleaseKorvexDC(hwnd);
+    if (saved) handOverSavedFile(filename);
 }
 
 void readImage(const char* filename, int left, int top, int right, int bottom) {

@@ -3,8 +3,10 @@
 // FNERR_BUFFERTOOSMALL rather than cut, and nothing is written past nMaxFile. The desktop's own
 // dialog program (zenity, else kdialog) shows the dialog when one is installed, started with an
 // argument vector and never through a shell; otherwise a small built-in dialog on the X display
-// asks for a typed path. The calling thread waits until the dialog closes. On the headless
-// window system no dialog can show: the call fails unless a scripted answer waits.
+// asks for a typed path. In the browser the page asks: the browser's prompt box for a name to
+// save under, its file chooser for a file to open. The calling thread waits until the dialog
+// closes. On the headless window system no dialog can show: the call fails unless a scripted
+// answer waits.
 #pragma once
 
 #include <optional>
@@ -58,6 +60,11 @@ constexpr DWORD FNERR_INVALIDFILENAME = 0x3002;
 // The chosen path and its NUL need more than nMaxFile bytes; the first two bytes of the buffer
 // then hold the size needed (at most 0xFFFF), when nMaxFile allows.
 constexpr DWORD FNERR_BUFFERTOOSMALL = 0x3003;
+
+// Hands a file the program has just saved to the user. In the browser, whose in-page file system
+// goes when the page does, the file is offered as a download named as the program named it; on
+// the desktop the file is on the user's disk already and nothing happens.
+void handOverSavedFile(const char* path);
 
 namespace dialogs {
 // The next Save or Open dialog of the process, on any thread, shows nothing and takes this

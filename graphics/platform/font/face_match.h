@@ -2,7 +2,8 @@
 // becomes font files to try, best first. The face name is tried first, so an installed face of
 // that name, or one fontconfig declares metric-compatible with it (Liberation for Times New Roman,
 // Arial and Courier New), wins; then the generic family the request implies. Faces that cannot
-// draw plain ASCII text rank last.
+// draw plain ASCII text rank last. The browser build has no fontconfig: it ships the files
+// fontconfig chose for the library's own requests when the build was made.
 #pragma once
 
 #include <functional>

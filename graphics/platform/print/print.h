@@ -8,6 +8,9 @@
 // EndDoc hands the document to CUPS under the document's name, or writes the file as a
 // replacement file (CreateReplacementFileA), so a failed print never destroys an existing file.
 //
+// In the browser the one destination is the browser's own print dialog: pages are drawn as A4
+// bitmaps and printed through the page (print/web/print.cpp).
+//
 // On a printer device context only TextOutA and StretchBlt draw; the other drawing calls draw
 // into a one-pixel scratch bitmap of the context's own and leave the page blank.
 #pragma once

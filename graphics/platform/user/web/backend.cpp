@@ -5,6 +5,7 @@
 #include "../../kernel/kernel.h"
 #include "../window.h"
 #include "../window_system.h"
+#include "page_dialogs.h"
 
 extern "C" {
 // web/page.js: run on the page's thread.
@@ -61,7 +62,7 @@ const WindowSystem screenWindowSystem{
     .connect = &connect,
     .screenSize = &screenSize,
     .showMessageBox = nullptr,
-    .askFileName = nullptr,
+    .askFileName = &askFileNameOnPage,
     .askChoice = nullptr,
 };
 
