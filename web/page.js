@@ -140,8 +140,7 @@ mergeInto(LibraryManager.library, {
     },
 
     key: function (shown, event, kind) {
-      // Reloading and the developer tools stay the browser's.
-      if (event.key === 'F5' || event.key === 'F11' || event.key === 'F12') return;
+      // Every key is the program's while its canvas has the keyboard, as on the desktop.
       event.preventDefault();
       const keysym = korvexPage.keysym(event);
       if (keysym === 0) return;
