@@ -27,6 +27,12 @@ std::uint32_t canvasPixel(std::uint32_t pixel) {
     return ((pixel >> 16) & 0xFF) | (pixel & 0xFF00) | ((pixel & 0xFF) << 16) | 0xFF000000u;
 }
 
+// The pixels of a page this backend made, marking it as one present() may read straight.
+struct PageStorage final : BitmapStorage {
+    const WebBackend* backend;
+    std::unique_ptr<std::uint32_t[]> pixels;
+};
+
 }  // namespace
 
 WebBackend::WebBackend() : ring_(std::make_unique<InputRing>()) {}
@@ -95,6 +101,25 @@ void WebBackend::present(Window& window, const RECT& rect, const Bitmap* source)
         front.changed = 1;
     }
     front.state.store(FrontBuffer::kIdle, std::memory_order_release);
+}
+
+Bitmap* WebBackend::createBitmap(Window&, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto storage = std::make_unique<PageStorage>();
+    storage->backend = this;
+    try {
+        storage->pixels.reset(new std::uint32_t[std::size_t(width) * std::size_t(height)]());
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    std::uint32_t* pixels = storage->pixels.get();
+    return new Bitmap(width, height, pixels, width, std::move(storage));
+}
+
+bool WebBackend::canPresentFrom(Window& window, const Bitmap& bitmap) const {
+    const auto* page = dynamic_cast<const PageStorage*>(bitmap.storage());
+    return page && page->backend == this && bitmap.width() >= window.clientWidth &&
+           bitmap.height() >= window.clientHeight;
 }
 
 bool WebBackend::waitForEvents(std::chrono::steady_clock::time_point until) {

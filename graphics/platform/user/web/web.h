@@ -32,6 +32,9 @@ public:
     void destroy(Window& window) override;
     void show(Window&) override {}
     void present(Window& window, const RECT& rect, const Bitmap* source) override;
+    // Pages the backend makes are presented from straight, sparing a paint its copy.
+    Bitmap* createBitmap(Window& window, int width, int height) override;
+    bool canPresentFrom(Window& window, const Bitmap& bitmap) const override;
     bool waitForEvents(std::chrono::steady_clock::time_point until) override;
     void interruptWait() override;
     void pump() override;  // input.cpp
