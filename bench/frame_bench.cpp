@@ -22,20 +22,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <thread>
 #include <vector>
 
+#include "frame_scene.h"
 #include "windowdata.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr int kLines = 200;
-constexpr int kCircles = 50;
+constexpr int kWidth = FrameScene::kWidth;
+constexpr int kHeight = FrameScene::kHeight;
 constexpr double kWarmUpSeconds = 0.5;
 constexpr double kTargetShownOverBare = 0.60;
 
@@ -46,49 +44,6 @@ double secondsSince(Clock::time_point start) {
 // ---------------------------------------------------------------------------------------------
 // Ours: the animation through the public interface.
 // ---------------------------------------------------------------------------------------------
-
-struct Line {
-    int x1, y1, x2, y2, colour;
-};
-struct Circle {
-    int x, y, radius, colour;
-};
-
-// The same scene on every run: lines anywhere on the page, circles of radius 10 to 40 wholly on
-// it, in the fifteen colours other than black.
-struct Scene {
-    std::vector<Line> lines;
-    std::vector<Circle> circles;
-
-    Scene() {
-        std::mt19937 random(20240611);
-        auto between = [&](int low, int high) {
-            return std::uniform_int_distribution<int>(low, high)(random);
-        };
-        for (int i = 0; i < kLines; ++i)
-            lines.push_back({between(0, kWidth - 1), between(0, kHeight - 1),
-                             between(0, kWidth - 1), between(0, kHeight - 1), between(1, 15)});
-        for (int i = 0; i < kCircles; ++i) {
-            const int radius = between(10, 40);
-            circles.push_back({between(radius, kWidth - 1 - radius),
-                               between(radius, kHeight - 1 - radius), radius, between(1, 15)});
-        }
-    }
-
-    void drawFrame(bool swap = true) const {
-        cleardevice();
-        for (const Line& l : lines) {
-            setcolor(l.colour);
-            line(l.x1, l.y1, l.x2, l.y2);
-        }
-        setcolor(WHITE);
-        for (const Circle& c : circles) {
-            setfillstyle(SOLID_FILL, c.colour);
-            fillellipse(c.x, c.y, c.radius, c.radius);
-        }
-        if (swap) swapbuffers();
-    }
-};
 
 struct Rates {
     double drawn = 0;  // frames per second
@@ -103,7 +58,7 @@ const char* runOurs(double seconds, Rates* rates) {
         closegraph();
         return "the double-buffered window does not show page 0 while drawing on page 1";
     }
-    const Scene scene;
+    const FrameScene scene;
     const HWND window = BGI__GetWindowDataPtr()->window;
 
     for (const Clock::time_point start = Clock::now(); secondsSince(start) < kWarmUpSeconds;)
@@ -298,7 +253,7 @@ int main(int argc, char** argv) {
     }
 
     std::printf("Animating for %.1f s: clear, %d lines, %d filled circles, swap per frame...\n",
-                seconds, kLines, kCircles);
+                seconds, FrameScene::kLines, FrameScene::kCircles);
     Rates ours;
     if (const char* failure = runOurs(seconds, &ours)) {
         std::fprintf(stderr, "frame_bench: %s\n", failure);
