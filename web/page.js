@@ -168,6 +168,18 @@ mergeInto(LibraryManager.library, {
       }, {passive: false});
       canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
       shown.close.addEventListener('click', function () { korvexPage.send(shown, 7, 0, 0, 0); });
+      shown.menu.addEventListener('click', function () { korvexPage.send(shown, 9, 0, 0, 0); });
+    },
+
+    // The open menu list, if any, and how to take it away.
+    openMenu: null,
+    closeMenu: function () {
+      const open = korvexPage.openMenu;
+      if (!open) return;
+      korvexPage.openMenu = null;
+      open.list.remove();
+      document.removeEventListener('mousedown', open.outside, true);
+      open.shown.canvas.focus();
     },
 
     // Shows each front buffer (FrontBuffer in page.h) that changed and is not being written.
@@ -201,6 +213,11 @@ mergeInto(LibraryManager.library, {
     section.className = 'korvex-window';
     section.dataset.window = String(index);
     const header = document.createElement('header');
+    const menu = document.createElement('button');
+    menu.className = 'korvex-menu';
+    menu.type = 'button';
+    menu.title = 'Window menu';
+    menu.textContent = '\u2630';
     const name = document.createElement('span');
     name.className = 'korvex-title';
     name.textContent = UTF8ToString(title);
@@ -209,7 +226,7 @@ mergeInto(LibraryManager.library, {
     close.type = 'button';
     close.title = 'Close';
     close.textContent = '\u00D7';
-    header.append(name, close);
+    header.append(menu, name, close);
     const canvas = document.createElement('canvas');
     canvas.width = width;
     canvas.height = height;
@@ -217,7 +234,7 @@ mergeInto(LibraryManager.library, {
     section.append(header, canvas);
     document.getElementById('korvex-windows').appendChild(section);
     const context = canvas.getContext('2d', {alpha: false});
-    const shown = {index, section, canvas, close, context, front, ring, held: 0,
+    const shown = {index, section, canvas, menu, close, context, front, ring, held: 0,
                    image: context.createImageData(Math.max(width, 1), Math.max(height, 1))};
     korvexPage.windows.set(index, shown);
     korvexPage.listen(shown);
@@ -232,6 +249,49 @@ mergeInto(LibraryManager.library, {
     if (!shown) return;
     korvexPage.windows.delete(index);
     shown.section.remove();
+  },
+
+  // A list under the window's header; choosing an entry sends its id to the window's thread.
+  korvex_page_menu__deps: ['$korvexPage'],
+  korvex_page_menu__proxy: 'sync',
+  korvex_page_menu: function (index, items) {
+    korvexPage.closeMenu();
+    const shown = korvexPage.windows.get(index);
+    if (!shown) return;
+    const list = document.createElement('ul');
+    list.className = 'korvex-menu-list';
+    list.setAttribute('role', 'menu');
+    for (const line of UTF8ToString(items).split('\n')) {
+      if (line === '') continue;
+      const entry = document.createElement('li');
+      if (line === '-') {
+        entry.className = 'korvex-menu-separator';
+      } else {
+        const tab = line.indexOf('\t');
+        const id = Number(line.slice(0, tab));
+        const choice = document.createElement('button');
+        choice.type = 'button';
+        choice.setAttribute('role', 'menuitem');
+        choice.textContent = line.slice(tab + 1);
+        choice.addEventListener('click', function () {
+          korvexPage.closeMenu();
+          korvexPage.send(shown, 10, id, 0, 0);
+        });
+        entry.appendChild(choice);
+      }
+      list.appendChild(entry);
+    }
+    list.addEventListener('keydown', function (event) {
+      if (event.key === 'Escape') korvexPage.closeMenu();
+    });
+    const outside = function (event) {
+      if (!list.contains(event.target)) korvexPage.closeMenu();
+    };
+    document.addEventListener('mousedown', outside, true);
+    shown.section.appendChild(list);
+    korvexPage.openMenu = {shown, list, outside};
+    const first = list.querySelector('button');
+    if (first) first.focus();
   },
 
   korvex_page_screen_size__deps: ['$korvexPage'],

@@ -1,8 +1,9 @@
 // The page's input to the layer's messages, on the window's thread, as the X11 system makes them:
 // keys through the shared key table with the text X would look up for them, mouse buttons with
-// the same double-click rule, pointer movement, the wheel, the close button and the loss of the
-// keyboard.
+// the same double-click rule, pointer movement, the wheel, the close button, the loss of the
+// keyboard, and the window's menu.
 #include <cstdlib>
+#include <string>
 
 #include "../keys.h"
 #include "web.h"
@@ -112,9 +113,29 @@ void WebBackend::dispatch(const PageEvent& event) {
         case PageEvent::kBlur:
             PostMessageA(&window, WM_KILLFOCUS, 0, 0);
             break;
+        case PageEvent::kMenuButton:
+            openMenu(window);
+            break;
+        case PageEvent::kMenuChoice:
+            PostMessageA(&window, WM_SYSCOMMAND, WPARAM(event.a), 0);
+            break;
         default:
             break;
     }
+}
+
+void WebBackend::openMenu(Window& window) {
+    auto* shown = static_cast<WebWindow*>(window.native);
+    if (!shown) return;
+    std::string items;
+    for (const MenuItem& item : window.systemMenu.items) {
+        if (item.flags & MF_SEPARATOR) {
+            items += "-\n";
+        } else {
+            items += std::to_string(item.id) + '\t' + item.text + '\n';
+        }
+    }
+    korvex_page_menu(shown->index, items.c_str());
 }
 
 void WebBackend::onKey(WebWindow& shown, const PageEvent& event) {

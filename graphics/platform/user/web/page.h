@@ -18,8 +18,10 @@ struct PageEvent {
         kButtonUp,
         kMove,   // b, c: client position
         kWheel,  // a: turn, +120 away from the user; b, c: client position
-        kClose,  // the window's close button
-        kBlur,   // the canvas lost the keyboard
+        kClose,       // the window's close button
+        kBlur,        // the canvas lost the keyboard
+        kMenuButton,  // the window's menu button: the thread opens the menu
+        kMenuChoice,  // a: the id of the menu entry chosen
     };
     std::int32_t window;  // the window's index on the page
     std::int32_t kind;
@@ -61,6 +63,8 @@ extern "C" {
 int korvex_page_open(const platform::web::FrontBuffer* front, platform::web::InputRing* ring,
                      const char* title);
 void korvex_page_close(int window);
+// Shows the window's menu: `items` holds one entry a line, "id<TAB>text", and "-" for a separator.
+void korvex_page_menu(int window, const char* items);
 void korvex_page_screen_size(int* width, int* height);
 // Shows the box; the page sets *closed to 1 and wakes its waiters when OK is pressed.
 void korvex_page_message_box(const char* text, const char* caption, std::int32_t* closed);

@@ -40,7 +40,7 @@ public:
     void pump() override;  // input.cpp
     void beginMove(Window&) override {}
     void minimize(Window&) override {}
-    void openMenu(Window&) override {}
+    void openMenu(Window& window) override;
 
 private:
     WebWindow* find(int index);
