@@ -1,4 +1,5 @@
-// The key table the window systems share: keysyms to virtual keys and typed Latin-1 characters.
+// The key table the window systems share: keysyms to virtual keys and typed Latin-1 characters,
+// and the text X's key lookup gives, for a window system that has no such lookup.
 #include "keys.h"
 
 namespace platform::keys {
@@ -94,6 +95,28 @@ BYTE typedCharacter(Keysym keysym, const char* text, int length) {
     const bool asciiOrFunction = keysym < 0x80 || (keysym >= 0xFF00 && keysym <= 0xFFFF);
     if (asciiOrFunction && length > 0) return BYTE(text[0]);
     return 0;
+}
+
+char lookedUpText(Keysym keysym, bool control) {
+    int c;
+    if (keysym < 0x80) {
+        c = int(keysym);
+    } else if ((keysym >= kBackSpace && keysym <= kClear) ||
+               keysym == kReturn || keysym == kEscape ||
+               keysym == kKeypadSpace || keysym == kKeypadEnter ||
+               (keysym >= kKeypadMultiply && keysym <= kKeypad9) ||
+               keysym == kKeypadEqual || keysym == kDelete) {
+        c = int(keysym & 0x7F);
+    } else {
+        return 0;
+    }
+    if (!control) return char(c);
+    if ((c >= '@' && c < 0x7F) || c == ' ') return char(c & 0x1F);
+    if (c == '2') return 0;
+    if (c >= '3' && c <= '7') return char(c - '3' + 0x1B);
+    if (c == '8') return 0x7F;
+    if (c == '/') return 0x1F;
+    return char(c);
 }
 
 }  // namespace platform::keys

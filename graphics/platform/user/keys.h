@@ -79,4 +79,9 @@ bool typesNothing(UINT virtualKey);
 // window system looked up for it; 0 when it types nothing Latin-1.
 BYTE typedCharacter(Keysym keysym, const char* text, int length);
 
+// The character X's key lookup gives a keysym, for a window system without that lookup: ASCII
+// as itself, the editing and keypad keys' control characters, and with Control held the control
+// character of the sign; 0 for anything else.
+char lookedUpText(Keysym keysym, bool control);
+
 }  // namespace platform::keys

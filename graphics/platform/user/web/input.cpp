@@ -25,30 +25,6 @@ void post(Window& window, UINT message, WPARAM wParam, LPARAM lParam, BYTE typed
     window.queue->post(MSG{&window, message, wParam, lParam, messageTime(), at, typed});
 }
 
-// The text X's key lookup gives a keysym: ASCII as itself, the keypad's and the editing keys'
-// control characters, and with Control held the control character of the sign.
-char lookedUpText(keys::Keysym keysym, bool control) {
-    int c;
-    if (keysym < 0x80) {
-        c = int(keysym);
-    } else if ((keysym >= keys::kBackSpace && keysym <= keys::kClear) ||
-               keysym == keys::kReturn || keysym == keys::kEscape ||
-               keysym == keys::kKeypadSpace || keysym == keys::kKeypadEnter ||
-               (keysym >= keys::kKeypadMultiply && keysym <= keys::kKeypad9) ||
-               keysym == keys::kKeypadEqual || keysym == keys::kDelete) {
-        c = int(keysym & 0x7F);
-    } else {
-        return 0;
-    }
-    if (!control) return char(c);
-    if ((c >= '@' && c < 0x7F) || c == ' ') return char(c & 0x1F);
-    if (c == '2') return 0;
-    if (c >= '3' && c <= '7') return char(c - '3' + 0x1B);
-    if (c == '8') return 0x7F;
-    if (c == '/') return 0x1F;
-    return char(c);
-}
-
 struct ButtonMessages {
     UINT down, up, doubleClick;
 };
@@ -154,7 +130,7 @@ void WebBackend::onKey(WebWindow& shown, const PageEvent& event) {
         openMenu(*shown.window);
         return;
     }
-    const char text = lookedUpText(keysym, event.c & kControl);
+    const char text = keys::lookedUpText(keysym, event.c & kControl);
     const BYTE typed =
         keys::typesNothing(virtualKey) ? 0 : keys::typedCharacter(keysym, &text, text ? 1 : 0);
     if (virtualKey == 0 && typed == 0) return;
