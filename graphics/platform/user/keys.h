@@ -1,5 +1,5 @@
-// Keys by their X keysym numbers to virtual keys and typed characters: the one table the X11 and
-// web page window systems share, so both give a program the same codes for the same key.
+// Keys by their X keysym numbers to virtual keys and typed characters: the one table every
+// window system with keys shares, so each gives a program the same codes for the same key.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The page's input to the layer's messages, on the window's thread, as the X11 system makes them:
+// The page's input to the layer's messages, on the window's thread, as the desktop makes them:
 // keys through the shared key table with the text X would look up for them, mouse buttons with
 // the same double-click rule, pointer movement, the wheel, the close button, the loss of the
 // keyboard, and the window's menu.
