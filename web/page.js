@@ -117,7 +117,8 @@ mergeInto(LibraryManager.library, {
     keysym: function (event) {
       const key = event.key;
       const keypad = event.location === 3;
-      if (keypad && key >= '0' && key <= '9' && key.length === 1) return 0xFFB0 + (key.charCodeAt(0) - 48);
+      const digit = key.length === 1 && key >= '0' && key <= '9';
+      if (keypad && digit) return 0xFFB0 + (key.charCodeAt(0) - 48);
       if (keypad && key in korvexPage.keypadKeys) return korvexPage.keypadKeys[key];
       if (key === 'Tab' && event.shiftKey) return 0xFE20;
       const function_ = /^F([1-9]|1[0-9]|2[0-4])$/.exec(key);
@@ -163,7 +164,8 @@ mergeInto(LibraryManager.library, {
       canvas.addEventListener('wheel', function (event) {
         event.preventDefault();
         if (event.deltaY === 0) return;
-        const [x, y] = korvexPage.position(shown, event);
+        // The wheel's position is the screen's, and the page's viewport is the screen.
+        const x = Math.floor(event.clientX), y = Math.floor(event.clientY);
         korvexPage.send(shown, 6, event.deltaY < 0 ? 120 : -120, x, y);
       }, {passive: false});
       canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
@@ -192,7 +194,8 @@ mergeInto(LibraryManager.library, {
         const left = heap.i32[front + 2], top = heap.i32[front + 3];
         const right = heap.i32[front + 4], bottom = heap.i32[front + 5];
         const row = heap.i32[front + 6] * 4, pixels = heap.i32[front + 8] >>> 0;
-        shown.image.data.set(heap.u8.subarray(pixels + top * row, pixels + bottom * row), top * row);
+        const changed = heap.u8.subarray(pixels + top * row, pixels + bottom * row);
+        shown.image.data.set(changed, top * row);
         heap.i32[front + 1] = 0;
         Atomics.store(heap.i32, front, 0);
         shown.context.putImageData(shown.image, 0, 0, left, top, right - left, bottom - top);

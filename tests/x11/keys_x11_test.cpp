@@ -42,12 +42,12 @@ TEST(KeyText, MadeUpTextTypesWhatXLookupStringTypes) {
     const std::unique_ptr<Display, CloseDisplay> display(XOpenDisplay(nullptr));
     ASSERT_TRUE(display) << "no X display";
     const Keysym keysyms[] = {
-        XK_a,        XK_A,        XK_z,          XK_1,           XK_2,           XK_3,
-        XK_5,        XK_7,        XK_8,          XK_exclam,      XK_slash,       XK_space,
-        XK_at,       XK_bracketleft, XK_asciitilde, XK_semicolon, XK_minus,      XK_Return,
-        XK_BackSpace, XK_Tab,     XK_Escape,     XK_Delete,      XK_KP_Enter,    XK_KP_Multiply,
-        XK_KP_Add,   XK_KP_Subtract, XK_KP_Divide, XK_KP_Decimal, XK_KP_0,       XK_KP_9,
-        XK_Left,     XK_Home,     XK_F1,         XK_KP_Left,     XK_Shift_L,     XK_eacute,
+        XK_a,         XK_A,           XK_z,          XK_1,          XK_2,        XK_3,
+        XK_5,         XK_7,           XK_8,          XK_exclam,     XK_slash,    XK_space,
+        XK_at,        XK_bracketleft, XK_asciitilde, XK_semicolon,  XK_minus,    XK_Return,
+        XK_BackSpace, XK_Tab,         XK_Escape,     XK_Delete,     XK_KP_Enter, XK_KP_Multiply,
+        XK_KP_Add,    XK_KP_Subtract, XK_KP_Divide,  XK_KP_Decimal, XK_KP_0,     XK_KP_9,
+        XK_Left,      XK_Home,        XK_F1,         XK_KP_Left,    XK_Shift_L,  XK_eacute,
     };
     for (const Keysym keysym : keysyms) {
         XKeyEvent event;

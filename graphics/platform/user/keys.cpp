@@ -101,11 +101,10 @@ char lookedUpText(Keysym keysym, bool control) {
     int c;
     if (keysym < 0x80) {
         c = int(keysym);
-    } else if ((keysym >= kBackSpace && keysym <= kClear) ||
-               keysym == kReturn || keysym == kEscape ||
-               keysym == kKeypadSpace || keysym == kKeypadEnter ||
-               (keysym >= kKeypadMultiply && keysym <= kKeypad9) ||
-               keysym == kKeypadEqual || keysym == kDelete) {
+    } else if ((keysym >= kBackSpace && keysym <= kClear) || keysym == kReturn ||
+               keysym == kEscape || keysym == kKeypadSpace || keysym == kKeypadEnter ||
+               (keysym >= kKeypadMultiply && keysym <= kKeypad9) || keysym == kKeypadEqual ||
+               keysym == kDelete) {
         c = int(keysym & 0x7F);
     } else {
         return 0;

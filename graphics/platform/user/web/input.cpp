@@ -50,11 +50,10 @@ void WebBackend::pump() {
     for (; read != written; ++read) {
         const PageEvent& event = ring_->events[read % InputRing::kSize];
         // Only the newest of a run of pointer movements matters.
-        const bool movedAgain = read + 1 != written && event.kind == PageEvent::kMove &&
-                                ring_->events[(read + 1) % InputRing::kSize].kind ==
-                                    PageEvent::kMove &&
-                                ring_->events[(read + 1) % InputRing::kSize].window ==
-                                    event.window;
+        const bool movedAgain =
+            read + 1 != written && event.kind == PageEvent::kMove &&
+            ring_->events[(read + 1) % InputRing::kSize].kind == PageEvent::kMove &&
+            ring_->events[(read + 1) % InputRing::kSize].window == event.window;
         if (!movedAgain) dispatch(event);
     }
     ring_->read.store(read, std::memory_order_release);
@@ -80,8 +79,7 @@ void WebBackend::dispatch(const PageEvent& event) {
                 post(window, WM_MOUSEMOVE, 0, MAKELPARAM(event.b, event.c));
             break;
         case PageEvent::kWheel:
-            post(window, WM_MOUSEWHEEL, WPARAM(WORD(event.a)) << 16,
-                 MAKELPARAM(window.x + event.b, window.y + event.c));
+            post(window, WM_MOUSEWHEEL, WPARAM(WORD(event.a)) << 16, MAKELPARAM(event.b, event.c));
             break;
         case PageEvent::kClose:
             PostMessageA(&window, WM_CLOSE, 0, 0);

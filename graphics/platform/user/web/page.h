@@ -16,8 +16,8 @@ struct PageEvent {
         kKeyUp,
         kButtonDown,  // a: button (1 left, 2 middle, 3 right), b, c: client position
         kButtonUp,
-        kMove,   // b, c: client position
-        kWheel,  // a: turn, +120 away from the user; b, c: client position
+        kMove,        // b, c: client position
+        kWheel,       // a: turn, +120 away from the user; b, c: position in the page's viewport
         kClose,       // the window's close button
         kBlur,        // the canvas lost the keyboard
         kMenuButton,  // the window's menu button: the thread opens the menu
