@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "../../kernel/kernel.h"
-#include "../window_system.h"
 #include "web.h"
 
 namespace platform::web {
