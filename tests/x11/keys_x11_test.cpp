@@ -47,7 +47,8 @@ TEST(KeyText, MadeUpTextTypesWhatXLookupStringTypes) {
         XK_at,        XK_bracketleft, XK_asciitilde, XK_semicolon,  XK_minus,    XK_Return,
         XK_BackSpace, XK_Tab,         XK_Escape,     XK_Delete,     XK_KP_Enter, XK_KP_Multiply,
         XK_KP_Add,    XK_KP_Subtract, XK_KP_Divide,  XK_KP_Decimal, XK_KP_0,     XK_KP_9,
-        XK_Left,      XK_Home,        XK_F1,         XK_KP_Left,    XK_Shift_L,  XK_eacute,
+        XK_Left,      XK_Home,        XK_F1,         XK_KP_Left,    XK_Shift_L,  XK_KP_2,
+        XK_KP_8,
     };
     for (const Keysym keysym : keysyms) {
         XKeyEvent event;

@@ -109,7 +109,9 @@ char lookedUpText(Keysym keysym, bool control) {
     } else {
         return 0;
     }
-    if (!control) return char(c);
+    // The keypad's operator keys take Control for actions of their own in X's usual keymap: its
+    // '/' stays itself.
+    if (!control || keysym == kKeypadDivide) return char(c);
     if ((c >= '@' && c < 0x7F) || c == ' ') return char(c & 0x1F);
     if (c == '2') return 0;
     if (c >= '3' && c <= '7') return char(c - '3' + 0x1B);
