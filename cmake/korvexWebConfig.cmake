@@ -3,9 +3,9 @@
 #   find_package(korvex REQUIRED)
 #   add_executable(hello hello.cpp)
 #   target_link_libraries(hello PRIVATE korvex::korvex)
-#   korvex_web_page(hello [FILES folder])
+#   korvex_web_page(hello [FILES file-or-folder...])
 # Programs become NAME.html pages; korvex_web_page puts beside them the files every page needs
-# and ships the folder's files with the program (it finds them in its working folder).
+# and ships the files given with the program (it finds them in its working folder).
 get_filename_component(_korvex_prefix "${CMAKE_CURRENT_LIST_DIR}/../../../.." ABSOLUTE)
 set(_korvex_lib ${_korvex_prefix}/lib/korvex-web)
 set(_korvex_share ${_korvex_prefix}/share/korvex/web)
@@ -32,15 +32,6 @@ endif()
 # Emscripten's toolchain makes .js programs; a Korvex program is a page.
 set(CMAKE_EXECUTABLE_SUFFIX .html)
 
-function(korvex_web_page target)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "FILES" "")
-  if(arg_FILES)
-    get_filename_component(files ${arg_FILES} ABSOLUTE)
-    target_link_options(${target} PRIVATE "SHELL:--preload-file ${files}@/")
-  endif()
-  if(EXISTS ${_korvex_share}/site)
-    add_custom_command(TARGET ${target} POST_BUILD
-                       COMMAND ${CMAKE_COMMAND} -E copy_directory ${_korvex_share}/site
-                               $<TARGET_FILE_DIR:${target}>)
-  endif()
-endfunction()
+# The files every page needs, copied beside each page by korvex_web_page.
+set(KORVEX_WEB_SITE_FILES ${_korvex_share}/site)
+include(${CMAKE_CURRENT_LIST_DIR}/korvex_web_page.cmake)

@@ -36,14 +36,14 @@ set_target_properties(korvex PROPERTIES OUTPUT_NAME korvex)
 target_include_directories(korvex PUBLIC ${KORVEX_PUBLIC_HEADERS} ${KORVEX_PUBLIC_HEADERS}/compat)
 target_link_libraries(korvex PUBLIC ${KORVEX_SYSTEM_LIBRARIES})
 target_compile_options(korvex INTERFACE -pthread)
-target_link_options(korvex INTERFACE
-  -pthread -sPROXY_TO_PTHREAD -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0
-  -Wno-pthreads-mem-growth
+# The link flags every program takes, kept in one file with korvex-web and the installed package.
+file(STRINGS ${PROJECT_SOURCE_DIR}/web/link_flags.txt KORVEX_WEB_LINK_FLAGS)
+target_link_options(korvex INTERFACE ${KORVEX_WEB_LINK_FLAGS}
   "SHELL:--shell-file ${PROJECT_SOURCE_DIR}/web/shell.html"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/page.js"
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/web/files.js")
 set_property(TARGET korvex APPEND PROPERTY INTERFACE_LINK_DEPENDS
-             ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page.js
+             ${PROJECT_SOURCE_DIR}/web/link_flags.txt ${PROJECT_SOURCE_DIR}/web/shell.html ${PROJECT_SOURCE_DIR}/web/page.js
              ${PROJECT_SOURCE_DIR}/web/files.js)
 # The tests reach the platform layer through the static library by this name.
 add_library(korvex_static ALIAS korvex)
@@ -51,24 +51,7 @@ add_library(korvex_static ALIAS korvex)
 add_executable(varn game/Varn.cpp)
 target_link_libraries(varn PRIVATE korvex)
 
-# Packs files with the program, as NAME.data beside its page, into the in-page file system's root
-# folder, where the program starts: files the program reads, such as the pictures it shows with
-# readimagefile. Each argument is a file, packed under its own name, or a folder, whose contents
-# are packed.
-function(korvex_web_files target)
-  foreach(path IN LISTS ARGN)
-    get_filename_component(path ${path} ABSOLUTE)
-    if(IS_DIRECTORY ${path})
-      target_link_options(${target} PRIVATE "SHELL:--preload-file ${path}@/")
-      file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${path}/*)
-    else()
-      get_filename_component(name ${path} NAME)
-      target_link_options(${target} PRIVATE "SHELL:--preload-file ${path}@/${name}")
-      set(packed ${path})
-    endif()
-    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${packed})
-  endforeach()
-endfunction()
+include(cmake/korvex_web_page.cmake)
 
 # Every page fetches its faces from the fonts/ folder beside it; programs build after the copy.
 add_custom_command(OUTPUT ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fonts/.shipped

@@ -11,6 +11,7 @@ install(DIRECTORY ${KORVEX_PUBLIC_HEADERS}/compat/
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/korvex-web/compat FILES_MATCHING PATTERN "*.h")
 install(FILES cmake/korvexWebConfig.cmake DESTINATION ${KORVEX_WEB_LIBDIR}/cmake/korvex
         RENAME korvexConfig.cmake)
+install(FILES cmake/korvex_web_page.cmake DESTINATION ${KORVEX_WEB_LIBDIR}/cmake/korvex)
 install(FILES web/shell.html web/page.js web/files.js web/link_flags.txt
         DESTINATION ${KORVEX_WEB_SHAREDIR})
 # The faces every page fetches from its fonts/ folder.
