@@ -7,26 +7,17 @@
 #include "drawing_fixture.h"
 #include "platform/font/face_match.h"
 #include "platform/font/font_object.h"
+#include "platform/font/web/face_map.h"
 
 namespace drawing_test {
 namespace {
 
-struct ShippedAnswer {
-    const char* faceName;
-    const char* generic;
-    int weight;
-    const char* file;
-    int index;
-};
-
-constexpr ShippedAnswer kAnswers[] = {
-#include "face_map.inc"
-};
+using platform::ShippedAnswer;
 
 const ShippedAnswer* answerFor(const platform::FontRequest& request) {
     const int weight =
         request.weight == platform::FW_DONTCARE ? platform::FW_NORMAL : request.weight;
-    for (const ShippedAnswer& answer : kAnswers) {
+    for (const ShippedAnswer& answer : platform::kShippedAnswers) {
         if (request.faceName == answer.faceName && weight == answer.weight &&
             std::strcmp(platform::genericFamily(request), answer.generic) == 0)
             return &answer;
@@ -58,7 +49,7 @@ TEST_F(WebFaces, EachShippedFaceIsTheOneTheDesktopFinds) {
                      {"monospace", platform::FF_MODERN},
                      {"cursive", platform::FF_SCRIPT},
                      {"fantasy", platform::FF_DECORATIVE}};
-    for (const ShippedAnswer& answer : kAnswers) {
+    for (const ShippedAnswer& answer : platform::kShippedAnswers) {
         platform::FontRequest request;
         request.faceName = answer.faceName;
         request.weight = answer.weight;

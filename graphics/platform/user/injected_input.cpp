@@ -1,8 +1,6 @@
 // Input put into a window by hand: messages posted as the window system's input is.
 #include "injected_input.h"
 
-#include <chrono>
-
 #include "window.h"
 
 namespace platform::input {
@@ -12,12 +10,6 @@ namespace {
 constexpr LPARAM kPressBits = 1;
 constexpr LPARAM kRepeatBits = 0x40000001;
 constexpr LPARAM kReleaseBits = LPARAM(0xC0000001u);
-
-// The same clock the queue stamps posted messages with.
-DWORD messageTime() {
-    using namespace std::chrono;
-    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, BYTE typed = 0) {
     if (!live(window)) return;

@@ -16,11 +16,6 @@ namespace {
 
 thread_local std::shared_ptr<MessageQueue> threadQueue;
 
-DWORD nowMilliseconds() {
-    using namespace std::chrono;
-    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 // A thread that ends takes its windows with it.
 void endThreadQueue() {
     if (threadQueue) {
@@ -30,6 +25,11 @@ void endThreadQueue() {
 }
 
 }  // namespace
+
+DWORD messageTime() {
+    using namespace std::chrono;
+    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 void SentMessage::complete(LRESULT value) {
     std::lock_guard guard(lock);
@@ -119,7 +119,7 @@ bool MessageQueue::get(MSG* message) {
         }
         if (quit_) {
             quit_ = false;
-            *message = MSG{nullptr, WM_QUIT, WPARAM(quitCode_), 0, nowMilliseconds(), {0, 0}, 0};
+            *message = MSG{nullptr, WM_QUIT, WPARAM(quitCode_), 0, messageTime(), {0, 0}, 0};
             return false;
         }
         guard.unlock();
@@ -148,7 +148,7 @@ bool MessageQueue::takePaint(MSG* message, Clock::time_point* next) {
                                                      window->lastPaint + kRefreshInterval);
         if (due <= now) {
             window->lastPaint = now;
-            *message = MSG{window, WM_PAINT, 0, 0, nowMilliseconds(), {0, 0}, 0};
+            *message = MSG{window, WM_PAINT, 0, 0, messageTime(), {0, 0}, 0};
             return true;
         }
         *next = std::min(*next, due);
@@ -233,7 +233,7 @@ BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // The message may end the owner thread, which frees its queue: the post finishes on a
     // reference of its own.
     const std::shared_ptr<MessageQueue> queue = window->queue;
-    queue->post(MSG{window, message, wParam, lParam, nowMilliseconds(), {0, 0}, 0});
+    queue->post(MSG{window, message, wParam, lParam, messageTime(), {0, 0}, 0});
     return TRUE;
 }
 

@@ -108,6 +108,9 @@ struct SentMessage {
     void complete(LRESULT value);
 };
 
+// The clock messages are stamped with, in milliseconds.
+DWORD messageTime();
+
 // One per thread that uses windows; it and its windows are freed when the thread ends, so a
 // window's handle must not be used after its thread ended.
 class MessageQueue {

@@ -7,31 +7,17 @@
 #include <cstring>
 
 #include "../face_match.h"
+#include "face_map.h"
 #include "shipped_face.h"
 
 namespace platform {
-namespace {
-
-struct ShippedAnswer {
-    const char* faceName;
-    const char* generic;
-    int weight;
-    const char* file;
-    int index;
-};
-
-constexpr ShippedAnswer kAnswers[] = {
-#include "face_map.inc"
-};
-
-}  // namespace
 
 bool findFace(const FontRequest& request,
               const std::function<bool(const char* path, int index)>& load) {
     if (request.italic) return false;
     const int weight = request.weight == FW_DONTCARE ? FW_NORMAL : request.weight;
     const char* generic = genericFamily(request);
-    for (const ShippedAnswer& answer : kAnswers) {
+    for (const ShippedAnswer& answer : kShippedAnswers) {
         if (answer.weight != weight || std::strcmp(answer.generic, generic) != 0 ||
             strcasecmp(answer.faceName, request.faceName.c_str()) != 0)
             continue;

@@ -9,8 +9,8 @@
 
 #include "../../dialogs/dialogs.h"
 #include "../../dialogs/file_dialog.h"
-#include "../../dialogs/one_shot.h"
 #include "../../user/window_system.h"
+#include "../printing.h"
 #include "printer.h"
 
 namespace platform {
@@ -18,17 +18,6 @@ namespace {
 
 constexpr char kCupsDriver[] = "CUPS";
 constexpr char kPdfDriver[] = "PDF";
-
-// The scripted choice, never destroyed, as the file dialog's.
-dialogs::OneShot<printing::ScriptedChoice>& script() {
-    static auto* instance = new dialogs::OneShot<printing::ScriptedChoice>;
-    return *instance;
-}
-
-BOOL fail(DWORD error) {
-    dialogs::setExtendedError(error);
-    return FALSE;
-}
 
 // What a record's blocks say of the destination chosen last.
 struct Choice {
@@ -134,7 +123,7 @@ BOOL answerWith(PRINTDLGA& dialog, const Choice& choice, bool isDefault) {
     if (!names || !mode || ((dialog.Flags & PD_RETURNDC) && !dc)) {
         GlobalFree(names);
         GlobalFree(mode);
-        return fail(CDERR_INITIALIZATION);
+        return printing::failDialog(CDERR_INITIALIZATION);
     }
     GlobalFree(dialog.hDevNames);
     GlobalFree(dialog.hDevMode);
@@ -146,16 +135,16 @@ BOOL answerWith(PRINTDLGA& dialog, const Choice& choice, bool isDefault) {
 }
 
 BOOL returnDefault(PRINTDLGA& dialog) {
-    if (dialog.hDevNames || dialog.hDevMode) return fail(PDERR_RETDEFFAILURE);
+    if (dialog.hDevNames || dialog.hDevMode) return printing::failDialog(PDERR_RETDEFFAILURE);
     const printing::Queues queues = printing::cupsQueues();
-    if (queues.defaultName.empty()) return fail(PDERR_NODEFAULTPRN);
+    if (queues.defaultName.empty()) return printing::failDialog(PDERR_NODEFAULTPRN);
     Choice choice{queues.defaultName, {}, printing::cupsPageSettings(queues.defaultName), true};
     return answerWith(dialog, choice, true);
 }
 
 // Which destination the user takes, or why there is none.
 dialogs::Answer askForDestination(const printing::DialogView& view) {
-    if (const auto scripted = script().take(); scripted && *scripted) {
+    if (const auto scripted = printing::takeScriptedAnswer(); scripted && *scripted) {
         std::optional<std::string> chosen = (*scripted)(view);
         return chosen ? dialogs::Answer{dialogs::Outcome::Chosen, *chosen}
                       : dialogs::Answer{dialogs::Outcome::Cancelled, {}};
@@ -204,9 +193,9 @@ BOOL showDialog(PRINTDLGA& dialog) {
                                                   : std::string(printing::kPdfFileDestination);
 
     const dialogs::Answer answer = askForDestination(view);
-    if (answer.outcome == dialogs::Outcome::Cancelled) return fail(0);
-    if (answer.outcome == dialogs::Outcome::Unavailable) return fail(CDERR_DIALOGFAILURE);
-    if (!listed(answer.name)) return fail(PDERR_PRINTERNOTFOUND);
+    if (answer.outcome == dialogs::Outcome::Cancelled) return printing::failDialog(0);
+    if (answer.outcome == dialogs::Outcome::Unavailable) return printing::failDialog(CDERR_DIALOGFAILURE);
+    if (!listed(answer.name)) return printing::failDialog(PDERR_PRINTERNOTFOUND);
 
     Choice choice;
     choice.device = answer.name;
@@ -229,12 +218,9 @@ BOOL showDialog(PRINTDLGA& dialog) {
 BOOL PrintDlgA(PRINTDLGA* dialog) {
     if (!dialog ||
         (dialog->lStructSize != sizeof(PRINTDLGA) && dialog->lStructSize != kPackedPrintDialogSize))
-        return fail(CDERR_STRUCTSIZE);
+        return printing::failDialog(CDERR_STRUCTSIZE);
     return (dialog->Flags & PD_RETURNDEFAULT) ? returnDefault(*dialog) : showDialog(*dialog);
 }
 
-void printing::scriptAnswer(ScriptedChoice choice) {
-    script().put(std::move(choice));
-}
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "../../gdi/objects.h"
+#include "../printing.h"
 #include "../../kernel/kernel.h"
 
 namespace platform::printing {
@@ -212,28 +213,8 @@ int PdfPrinter::abort() {
 }
 
 int PdfPrinter::caps(int index) const {
-    switch (index) {
-        case HORZRES:
-        case PHYSICALWIDTH:
-            return int(widthInDots());
-        case VERTRES:
-        case PHYSICALHEIGHT:
-            return int(heightInDots());
-        case BITSPIXEL:
-            return 24;
-        case PLANES:
-            return 1;
-        case NUMCOLORS:
-            return -1;
-        case RASTERCAPS:
-            return RC_BITBLT | RC_STRETCHBLT;
-        case LOGPIXELSX:
-            return settings_.dpiX;
-        case LOGPIXELSY:
-            return settings_.dpiY;
-        default:
-            return 0;
-    }
+    return printing::printerCaps(index, int(widthInDots()), int(heightInDots()), settings_.dpiX,
+                                 settings_.dpiY);
 }
 
 BOOL PdfPrinter::textOut(const DeviceContext& dc, int x, int y, const char* text, int length) {

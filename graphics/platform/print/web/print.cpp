@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "../../dialogs/file_dialog.h"
-#include "../../dialogs/one_shot.h"
 #include "../../font/font_object.h"
 #include "../../gdi/objects.h"
 #include "../../kernel/kernel.h"
-#include "../print.h"
+#include "../printing.h"
 
 extern "C" {
 // web/files.js, on the page's thread: adds a page (32-bit pixels, stride in pixels, its paper size
@@ -123,27 +122,7 @@ public:
     }
 
     int caps(int index) const override {
-        switch (index) {
-            case HORZRES:
-            case PHYSICALWIDTH:
-                return dots(kPaperWidth);
-            case VERTRES:
-            case PHYSICALHEIGHT:
-                return dots(kPaperLength);
-            case BITSPIXEL:
-                return 24;
-            case PLANES:
-                return 1;
-            case NUMCOLORS:
-                return -1;
-            case RASTERCAPS:
-                return RC_BITBLT | RC_STRETCHBLT;
-            case LOGPIXELSX:
-            case LOGPIXELSY:
-                return kDpi;
-            default:
-                return 0;
-        }
+        return printing::printerCaps(index, dots(kPaperWidth), dots(kPaperLength), kDpi, kDpi);
     }
 
     BOOL textOut(const DeviceContext& dc, int x, int y, const char* text, int length) override {
@@ -234,33 +213,23 @@ HDC createPrinterDC() {
     return dc;
 }
 
-dialogs::OneShot<printing::ScriptedChoice>& script() {
-    static auto* instance = new dialogs::OneShot<printing::ScriptedChoice>;
-    return *instance;
-}
-
-BOOL fail(DWORD error) {
-    dialogs::setExtendedError(error);
-    return FALSE;
-}
-
 }  // namespace
 
 // The silent default query answers with no blocks: the browser keeps its printers to itself.
 BOOL PrintDlgA(PRINTDLGA* dialog) {
     if (!dialog ||
         (dialog->lStructSize != sizeof(PRINTDLGA) && dialog->lStructSize != kPackedPrintDialogSize))
-        return fail(CDERR_STRUCTSIZE);
-    if (dialog->Flags & PD_RETURNDEFAULT) return fail(PDERR_NODEFAULTPRN);
-    if (auto scripted = script().take()) {
+        return printing::failDialog(CDERR_STRUCTSIZE);
+    if (dialog->Flags & PD_RETURNDEFAULT) return printing::failDialog(PDERR_NODEFAULTPRN);
+    if (auto scripted = printing::takeScriptedAnswer()) {
         const std::optional<std::string> chosen =
             (*scripted)(printing::DialogView{{kDestination}, kDestination});
-        if (!chosen) return fail(0);
-        if (*chosen != kDestination) return fail(PDERR_PRINTERNOTFOUND);
+        if (!chosen) return printing::failDialog(0);
+        if (*chosen != kDestination) return printing::failDialog(PDERR_PRINTERNOTFOUND);
     }
     if (dialog->Flags & PD_RETURNDC) {
         const HDC printer = createPrinterDC();
-        if (!printer) return fail(CDERR_INITIALIZATION);
+        if (!printer) return printing::failDialog(CDERR_INITIALIZATION);
         dialog->hDC = printer;
     }
     dialogs::setExtendedError(0);
@@ -286,10 +255,6 @@ int EndDoc(HDC dc) {
 int AbortDoc(HDC dc) {
     auto* printer = printerOf(dc);
     return printer ? printer->abort() : SP_ERROR;
-}
-
-void printing::scriptAnswer(ScriptedChoice choice) {
-    script().put(std::move(choice));
 }
 
 }  // namespace platform

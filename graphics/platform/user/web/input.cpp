@@ -2,7 +2,6 @@
 // keys through the shared key table with the text X would look up for them, mouse buttons with
 // the same double-click rule, pointer movement, the wheel, the close button, the loss of the
 // keyboard, and the window's menu.
-#include <cstdlib>
 #include <string>
 
 #include "../keys.h"
@@ -11,35 +10,9 @@
 namespace platform::web {
 namespace {
 
-constexpr std::uint32_t kDoubleClickMilliseconds = 500;
-constexpr int kDoubleClickDistance = 4;
-
-// The same clock the queue stamps posted messages with.
-DWORD messageTime() {
-    using namespace std::chrono;
-    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 void post(Window& window, UINT message, WPARAM wParam, LPARAM lParam, BYTE typed = 0) {
     const POINT at{window.x, window.y};
     window.queue->post(MSG{&window, message, wParam, lParam, messageTime(), at, typed});
-}
-
-struct ButtonMessages {
-    UINT down, up, doubleClick;
-};
-
-const ButtonMessages* messagesFor(int button) {
-    static constexpr ButtonMessages kButtons[] = {
-        {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK},
-        {WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK},
-        {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK},
-    };
-    return button >= 1 && button <= 3 ? &kButtons[button - 1] : nullptr;
-}
-
-bool inClient(const Window& window, int x, int y) {
-    return x >= 0 && y >= 0 && x < window.clientWidth && y < window.clientHeight;
 }
 
 }  // namespace
@@ -136,25 +109,17 @@ void WebBackend::onKey(WebWindow& shown, const PageEvent& event) {
 }
 
 void WebBackend::onButtonDown(WebWindow& shown, const PageEvent& event) {
-    const ButtonMessages* messages = messagesFor(event.a);
+    const ButtonMessages* messages = buttonMessages(unsigned(event.a));
     Window& window = *shown.window;
     const int x = event.b, y = event.c;
     if (!messages || !inClient(window, x, y)) return;
-    const bool doubleClick = (window.classStyle & CS_DBLCLKS) && shown.lastButton == event.a &&
-                             event.time - shown.lastPressTime <= kDoubleClickMilliseconds &&
-                             std::abs(x - shown.lastPressX) <= kDoubleClickDistance &&
-                             std::abs(y - shown.lastPressY) <= kDoubleClickDistance;
-    // A third quick press starts a new pair rather than making another double click.
-    shown.lastButton = doubleClick ? 0 : event.a;
-    shown.lastPressTime = event.time;
-    shown.lastPressX = x;
-    shown.lastPressY = y;
+    const bool doubleClick = shown.clicks.press(window, unsigned(event.a), event.time, x, y);
     shown.clientButtons |= 1u << event.a;
     post(window, doubleClick ? messages->doubleClick : messages->down, 0, MAKELPARAM(x, y));
 }
 
 void WebBackend::onButtonUp(WebWindow& shown, const PageEvent& event) {
-    const ButtonMessages* messages = messagesFor(event.a);
+    const ButtonMessages* messages = buttonMessages(unsigned(event.a));
     if (!messages) return;
     const unsigned bit = 1u << event.a;
     // A button pressed in the client area is followed until it is released, wherever that is.

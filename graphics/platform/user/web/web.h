@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "../mouse_buttons.h"
 #include "../window.h"
 #include "page.h"
 
@@ -17,12 +18,8 @@ struct WebWindow {
     int index = 0;  // on the page
     FrontBuffer front;
     std::unique_ptr<std::uint8_t[]> pixels;
-    // The last press, for double clicks, and the buttons pressed in the client area and not yet
-    // released.
-    int lastButton = 0;
-    std::uint32_t lastPressTime = 0;
-    int lastPressX = 0, lastPressY = 0;
-    unsigned clientButtons = 0;
+    DoubleClickRule clicks;
+    unsigned clientButtons = 0;  // buttons pressed in the client area and not yet released
 };
 
 class WebBackend final : public WindowBackend {

@@ -11,45 +11,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 
 #include "x11.h"
 
 namespace platform::x11 {
 namespace {
-
-constexpr std::uint32_t kDoubleClickMilliseconds = 500;
-constexpr int kDoubleClickDistance = 4;
-
-// The same clock the queue stamps posted messages with.
-DWORD messageTime() {
-    using namespace std::chrono;
-    return DWORD(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
-struct ButtonMessages {
-    UINT down, up, doubleClick;
-};
-
-const ButtonMessages* messagesFor(unsigned button) {
-    static constexpr ButtonMessages kLeft{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK};
-    static constexpr ButtonMessages kMiddle{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK};
-    static constexpr ButtonMessages kRight{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK};
-    switch (button) {
-        case Button1:
-            return &kLeft;
-        case Button2:
-            return &kMiddle;
-        case Button3:
-            return &kRight;
-        default:
-            return nullptr;
-    }
-}
-
-bool inClient(const Window& window, int x, int y) {
-    return x >= 0 && y >= 0 && x < window.clientWidth && y < window.clientHeight;
-}
 
 void post(Window& window, UINT message, WPARAM wParam, LPARAM lParam, int rootX, int rootY,
           BYTE typed = 0) {
@@ -189,7 +155,7 @@ void X11Backend::onButtonPress(Window& window, const XButtonEvent& event) {
              MAKELPARAM(event.x_root, event.y_root), event.x_root, event.y_root);
         return;
     }
-    if (!messagesFor(event.button)) return;
+    if (!buttonMessages(event.button)) return;
     const int x = event.x - window.frame, y = event.y - window.frame;
     if (inClient(window, x, y)) {
         pressInClient(window, event, x, y);
@@ -200,17 +166,9 @@ void X11Backend::onButtonPress(Window& window, const XButtonEvent& event) {
 
 void X11Backend::pressInClient(Window& window, const XButtonEvent& event, int x, int y) {
     X11Window* native = nativeOf(window);
-    const ButtonMessages& messages = *messagesFor(event.button);
+    const ButtonMessages& messages = *buttonMessages(event.button);
     const bool doubleClick =
-        (window.classStyle & CS_DBLCLKS) && native->lastButton == event.button &&
-        std::uint32_t(event.time - native->lastPressTime) <= kDoubleClickMilliseconds &&
-        std::abs(x - native->lastPressX) <= kDoubleClickDistance &&
-        std::abs(y - native->lastPressY) <= kDoubleClickDistance;
-    // A third quick press starts a new pair rather than making another double click.
-    native->lastButton = doubleClick ? 0 : event.button;
-    native->lastPressTime = event.time;
-    native->lastPressX = x;
-    native->lastPressY = y;
+        native->clicks.press(window, event.button, std::uint32_t(event.time), x, y);
     native->clientButtons |= buttonBit(event.button);
     post(window, doubleClick ? messages.doubleClick : messages.down, 0, MAKELPARAM(x, y),
          event.x_root, event.y_root);
@@ -234,7 +192,7 @@ void X11Backend::onButtonRelease(Window& window, const XButtonEvent& event) {
         swallowedButtons_ &= ~bit;
         return;
     }
-    const ButtonMessages* messages = messagesFor(event.button);
+    const ButtonMessages* messages = buttonMessages(event.button);
     if (!messages) return;
     X11Window* native = nativeOf(window);
     const int x = event.x - window.frame, y = event.y - window.frame;

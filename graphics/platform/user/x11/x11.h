@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "../mouse_buttons.h"
 #include "../window.h"
 #include "../window_system.h"
 
@@ -158,10 +159,7 @@ struct X11Window {
     bool shared = false;  // image lives in shared memory
     bool focusOnMap = false;
     unsigned clientButtons = 0;  // buttons pressed in the client area and not yet released
-    // The last press, so that a quick second one becomes a double click.
-    unsigned lastButton = 0;
-    Time lastPressTime = 0;
-    int lastPressX = 0, lastPressY = 0;
+    DoubleClickRule clicks;
 };
 
 class X11Backend final : public WindowBackend {
