@@ -194,7 +194,8 @@ BOOL showDialog(PRINTDLGA& dialog) {
 
     const dialogs::Answer answer = askForDestination(view);
     if (answer.outcome == dialogs::Outcome::Cancelled) return printing::failDialog(0);
-    if (answer.outcome == dialogs::Outcome::Unavailable) return printing::failDialog(CDERR_DIALOGFAILURE);
+    if (answer.outcome == dialogs::Outcome::Unavailable)
+        return printing::failDialog(CDERR_DIALOGFAILURE);
     if (!listed(answer.name)) return printing::failDialog(PDERR_PRINTERNOTFOUND);
 
     Choice choice;
@@ -221,6 +222,5 @@ BOOL PrintDlgA(PRINTDLGA* dialog) {
         return printing::failDialog(CDERR_STRUCTSIZE);
     return (dialog->Flags & PD_RETURNDEFAULT) ? returnDefault(*dialog) : showDialog(*dialog);
 }
-
 
 }  // namespace platform

@@ -13,8 +13,8 @@
 #include <new>
 
 #include "../../gdi/objects.h"
-#include "../printing.h"
 #include "../../kernel/kernel.h"
+#include "../printing.h"
 
 namespace platform::printing {
 namespace {
