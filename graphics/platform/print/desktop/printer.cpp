@@ -311,18 +311,7 @@ PdfPrinter* printerOf(HDC dc) {
 }  // namespace
 
 HDC createPrinterDC(const Target& target, const PageSettings& settings) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return nullptr;
-    try {
-        auto printer = std::make_unique<PdfPrinter>(target, settings);
-        SelectObject(dc, printer->scratch());
-        dc->device = std::move(printer);
-    } catch (const std::bad_alloc&) {
-        DeleteDC(dc);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    return dc;
+    return makePrinterDC<PdfPrinter>(target, settings);
 }
 
 }  // namespace platform::printing

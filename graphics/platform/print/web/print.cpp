@@ -198,21 +198,6 @@ PagePrinter* printerOf(HDC dc) {
     return printer;
 }
 
-HDC createPrinterDC() {
-    HDC dc = CreateCompatibleDC(nullptr);
-    if (!dc) return nullptr;
-    try {
-        auto printer = std::make_unique<PagePrinter>();
-        SelectObject(dc, printer->scratch());
-        dc->device = std::move(printer);
-    } catch (const std::bad_alloc&) {
-        DeleteDC(dc);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return nullptr;
-    }
-    return dc;
-}
-
 }  // namespace
 
 // The silent default query answers with no blocks: the browser keeps its printers to itself.
@@ -228,7 +213,7 @@ BOOL PrintDlgA(PRINTDLGA* dialog) {
         if (*chosen != kDestination) return printing::failDialog(PDERR_PRINTERNOTFOUND);
     }
     if (dialog->Flags & PD_RETURNDC) {
-        const HDC printer = createPrinterDC();
+        const HDC printer = printing::makePrinterDC<PagePrinter>();
         if (!printer) return printing::failDialog(CDERR_INITIALIZATION);
         dialog->hDC = printer;
     }
