@@ -24,6 +24,9 @@ BOOL IsWindow(HWND window);
 // How many times the window's picture has been put on its screen (one per painted WM_PAINT);
 // what the benchmarks and tests count repaints by.
 long presentCount(HWND window);
+// The CPU time the thread that owns the window has used so far, in seconds; negative when the
+// system cannot tell. What the benchmarks weigh a window thread's work by.
+double ownerThreadCpuSeconds(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 std::intptr_t SetWindowLongPtrA(HWND window, int index, std::intptr_t value);
 std::intptr_t GetWindowLongPtrA(HWND window, int index);
