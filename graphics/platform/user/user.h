@@ -57,6 +57,12 @@ int ReleaseDC(HWND window, HDC dc);
 // Before drawing into the bitmap selected into `dc`, a caller waits here until no screen is
 // being updated from it; FALSE when that takes longer than `milliseconds`.
 BOOL WaitForPresent(HDC dc, DWORD milliseconds);
+// Between BeginPaint and EndPaint on the window's own thread: the paint shows `bitmap`, a page at
+// least as large as the window, straight from its memory instead of the window's picture, and the
+// bitmap is marked presenting (WaitForPresent) until EndPaint has put it on the screen. FALSE,
+// with nothing marked, when the window system cannot show that bitmap itself. With null, lets go
+// of the bitmap named before: EndPaint then shows the window's picture.
+BOOL PaintFromBitmap(HWND window, HBITMAP bitmap);
 
 // Tests watch the repaint requests: the observer sees every InvalidateRect call, on the caller's
 // thread, with the rectangle as passed (null for the whole window).
