@@ -130,9 +130,9 @@ TEST_F(X11Refresh, WithAutomaticRefreshOffNothingShowsUntilRefreshallbgi) {
     EXPECT_TRUE(lastMiss(window, visiblePage(), std::chrono::steady_clock::now()));
 }
 
-// Every frame fills its page band by band in one colour, so a picture put on the screen while a
-// page is being drawn would show two colours. The reads must see only one colour each, and see
-// the frames change.
+// Every frame fills its page band by band in one colour, from the bottom up (the server reads a
+// page from the top), so a picture put on the screen while a page is being drawn would show two
+// colours. The reads must see only one colour each, and see the frames change.
 TEST_F(X11Refresh, ADoubleBufferedAnimationShowsWholeFramesOnly) {
     const auto window = open("Korvex whole frames");
     ASSERT_NE(window, 0u);
@@ -142,7 +142,7 @@ TEST_F(X11Refresh, ADoubleBufferedAnimationShowsWholeFramesOnly) {
         setactivepage(1);
         for (int frame = 0; !done; ++frame) {
             setfillstyle(SOLID_FILL, kColours[frame % 3]);
-            for (int y = 0; y < kHeight; y += 4) bar(0, y, kWidth, y + 5);
+            for (int y = kHeight - 4; y >= 0; y -= 4) bar(0, y, kWidth, y + 5);
             swapbuffers();
         }
     });
