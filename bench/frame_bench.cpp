@@ -12,6 +12,10 @@
 // after each, with a few pixels changed every frame. Its rate is the presentation limit. A third
 // figure, for reading the other two: the same frames drawn on the hidden page alone, never
 // swapped, the drawing's own rate with nothing shown.
+//
+// What showing costs: the share of swapped frames that reached the screen (presents / swaps),
+// and the CPU time per shown frame of the program's thread and of the window's thread, beside the
+// program thread's CPU time per frame drawn on the hidden page.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -22,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 #include <vector>
 
@@ -41,6 +46,12 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+double threadCpuSeconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ours: the animation through the public interface.
 // ---------------------------------------------------------------------------------------------
@@ -49,6 +60,12 @@ struct Rates {
     double drawn = 0;  // frames per second
     double shown = 0;
     double hidden = 0;  // the frames drawn on the hidden page, never shown
+    double shownShare = 0;  // presents per swap
+    // CPU seconds per shown frame of the program's thread and the window's (negative when the
+    // window thread's clock cannot be read), and per frame drawn on the hidden page.
+    double programCpu = 0;
+    double windowCpu = 0;
+    double hiddenCpu = 0;
 };
 
 // Null when the window could not be opened as asked; the message says why.
@@ -66,6 +83,8 @@ const char* runOurs(double seconds, Rates* rates) {
 
     long frames = 0;
     const long presentsBefore = platform::presentCount(window);
+    const double programCpuBefore = threadCpuSeconds();
+    const double windowCpuBefore = platform::ownerThreadCpuSeconds(window);
     const Clock::time_point start = Clock::now();
     double elapsed = 0;
     while ((elapsed = secondsSince(start)) < seconds) {
@@ -73,19 +92,27 @@ const char* runOurs(double seconds, Rates* rates) {
         ++frames;
     }
     const long presents = platform::presentCount(window) - presentsBefore;
+    const double windowCpuAfter = platform::ownerThreadCpuSeconds(window);
     rates->drawn = double(frames) / elapsed;
     rates->shown = double(presents) / elapsed;
+    rates->shownShare = double(presents) / double(frames);
+    rates->programCpu = (threadCpuSeconds() - programCpuBefore) / double(presents);
+    rates->windowCpu = windowCpuBefore < 0 || windowCpuAfter < 0
+                           ? -1
+                           : (windowCpuAfter - windowCpuBefore) / double(presents);
 
     // Page 1 stays hidden: nothing asks for a repaint.
     setvisualpage(0);
     setactivepage(1);
     frames = 0;
+    const double hiddenCpuBefore = threadCpuSeconds();
     const Clock::time_point hiddenStart = Clock::now();
     while ((elapsed = secondsSince(hiddenStart)) < seconds) {
         scene.drawFrame(false);
         ++frames;
     }
     rates->hidden = double(frames) / elapsed;
+    rates->hiddenCpu = (threadCpuSeconds() - hiddenCpuBefore) / double(frames);
     closegraph();
     return nullptr;
 }
@@ -281,5 +308,13 @@ int main(int argc, char** argv) {
                 ratio >= kTargetShownOverBare ? "met" : "NOT met");
     std::printf("shown / drawn on a hidden page only: %.3f (what showing every frame costs)\n",
                 ours.shown / ours.hidden);
+    std::printf("swapped frames shown: %.3f (presents / swaps)\n", ours.shownShare);
+    std::printf("\n%-34s %10s\n", "CPU time", "us/frame");
+    std::printf("%-34s %10.1f\n", "program thread, per shown frame", ours.programCpu * 1e6);
+    if (ours.windowCpu >= 0)
+        std::printf("%-34s %10.1f\n", "window thread, per shown frame", ours.windowCpu * 1e6);
+    else
+        std::printf("%-34s %10s\n", "window thread, per shown frame", "unknown");
+    std::printf("%-34s %10.1f\n", "program thread, per hidden frame", ours.hiddenCpu * 1e6);
     return 0;
 }

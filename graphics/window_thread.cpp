@@ -91,10 +91,36 @@ void recordMouse(WindowData& data, UINT message, LPARAM lParam) {
     if (handler) handler(point.x, point.y);
 }
 
+// Every frame flipped to before the paint began has been taken: a flip waiting for that goes on.
+void noteFramesTaken(WindowData& data, long flipped) {
+    if (data.framesTaken >= flipped) return;
+    {
+        std::lock_guard guard(data.frameLock);
+        data.framesTaken = flipped;
+    }
+    data.frameTaken.notify_all();
+}
+
+// Puts the visible page on the screen. While it is not the active page no drawing call draws on
+// it (pages.cpp makes a page visible only under the drawing lock), so the screen takes it straight
+// from its memory without that lock. The page is marked presenting before the active page is read
+// again: a drawing call that makes it the active page meanwhile then waits in WaitForPresent until
+// the put is done, or this paint sees the change and falls back to the lock.
 void paint(HWND window, WindowData& data) {
-    WaitForSingleObject(data.drawMutex, INFINITE);
     PAINTSTRUCT ps;
     BeginPaint(window, &ps);
+    const long flipped = data.framesFlipped;  // at least the frames whose requests it took
+    const int visible = data.visiblePage;
+    const auto pixels = static_cast<HBITMAP>(GetCurrentObject(data.pageDC[visible], OBJ_BITMAP));
+    if (visible != data.drawPage && pixels && PaintFromBitmap(window, pixels)) {
+        if (visible != data.drawPage) {
+            noteFramesTaken(data, flipped);
+            EndPaint(window, &ps);
+            return;
+        }
+        PaintFromBitmap(window, nullptr);
+    }
+    WaitForSingleObject(data.drawMutex, INFINITE);
     const HDC page = data.pageDC[data.visiblePage.load()];
     POINT origin{ps.rcPaint.left, ps.rcPaint.top};
     DPtoLP(page, &origin, 1);
@@ -102,6 +128,7 @@ void paint(HWND window, WindowData& data) {
            ps.rcPaint.bottom - ps.rcPaint.top, page, origin.x, origin.y, SRCCOPY);
     // The copy is made; putting it on the screen needs no page, so drawing goes on meanwhile.
     ReleaseMutex(data.drawMutex);
+    noteFramesTaken(data, flipped);
     EndPaint(window, &ps);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -108,6 +109,14 @@ struct WindowData {
     HANDLE thread = nullptr;      // the window thread, which closegraph waits for
     std::uint32_t threadId = 0;   // the window thread's id
     WindowSlot* slot = nullptr;   // counts who holds this record (window_table.cpp)
+
+    // Page flips: the frames the program has flipped to and how many of them the window thread
+    // has taken its picture of (a flip waits for the frame before it: pages.cpp). frameTaken is
+    // signalled under frameLock as framesTaken grows.
+    std::atomic<long> framesFlipped{0};
+    std::atomic<long> framesTaken{0};
+    std::mutex frameLock;
+    std::condition_variable frameTaken;
 };
 
 // The window table (window_table.cpp): a slot per window ever opened, by number; numbers are

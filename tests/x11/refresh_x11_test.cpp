@@ -1,14 +1,17 @@
 // What reaches a real X server's screen, and when: after a burst of drawing with automatic
 // refresh on, the window shows the visible page within one refresh interval of the last call;
-// with automatic refresh off, nothing drawn shows until refreshallbgi.
+// with automatic refresh off, nothing drawn shows until refreshallbgi; a double-buffered
+// animation shows whole frames only.
 // clang-format off
 #include <gtest/gtest.h>  // before Xlib, whose None macro breaks it
 // clang-format on
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <random>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -125,6 +128,39 @@ TEST_F(X11Refresh, WithAutomaticRefreshOffNothingShowsUntilRefreshallbgi) {
     refreshallbgi();
     EXPECT_TRUE(probe.waitForPixel(window, 50, 50, 0x800000));
     EXPECT_TRUE(lastMiss(window, visiblePage(), std::chrono::steady_clock::now()));
+}
+
+// Every frame fills its page band by band in one colour, from the bottom up (the server reads a
+// page from the top), so a picture put on the screen while a page is being drawn would show two
+// colours. The reads must see only one colour each, and see the frames change.
+TEST_F(X11Refresh, ADoubleBufferedAnimationShowsWholeFramesOnly) {
+    const auto window = open("Korvex whole frames");
+    ASSERT_NE(window, 0u);
+    constexpr int kColours[] = {LIGHTRED, LIGHTGREEN, LIGHTBLUE};
+    std::atomic<bool> done{false};
+    std::thread animation([&] {
+        setactivepage(1);
+        for (int frame = 0; !done; ++frame) {
+            setfillstyle(SOLID_FILL, kColours[frame % 3]);
+            for (int y = kHeight - 4; y >= 0; y -= 4) bar(0, y, kWidth, y + 5);
+            swapbuffers();
+        }
+    });
+    std::set<std::uint32_t> shown;
+    int torn = 0;
+    for (int read = 0; read < 200; ++read) {
+        const auto pixels = probe.picture(window, 0, 0, kWidth, kHeight).pixels;
+        if (pixels.empty()) continue;
+        if (std::all_of(pixels.begin(), pixels.end(), [&](auto p) { return p == pixels[0]; }))
+            shown.insert(pixels[0]);
+        else
+            ++torn;
+    }
+    done = true;
+    animation.join();
+    EXPECT_EQ(torn, 0);
+    shown.erase(0x000000);  // the pages before the first frame
+    EXPECT_GE(shown.size(), 2u);
 }
 
 }  // namespace

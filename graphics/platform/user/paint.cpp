@@ -31,6 +31,16 @@ PresentWait& presentWait() {
     return *wait;
 }
 
+// The screen no longer reads `source` (when not null): drawing into it may go on.
+void endPresentFrom(Bitmap* source) {
+    if (!source) return;
+    {
+        std::lock_guard guard(presentWait().lock);
+        source->presenting.store(false, std::memory_order_release);
+    }
+    presentWait().done.notify_all();
+}
+
 }  // namespace
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
@@ -47,7 +57,10 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
 }
 
 BOOL WaitForPresent(HDC dc, DWORD milliseconds) {
-    if (!dc || !dc->bitmap || !dc->bitmap->presenting.load(std::memory_order_acquire)) return TRUE;
+    // Sequentially consistent, like the mark in takeCopyFrom: a paint that marks a page and then
+    // checks that it is not the active page, and a drawing call that makes it the active page and
+    // then checks the mark here, cannot both miss the other.
+    if (!dc || !dc->bitmap || !dc->bitmap->presenting.load()) return TRUE;
     std::unique_lock guard(presentWait().lock);
     const auto ended = [&] { return !dc->bitmap->presenting.load(std::memory_order_acquire); };
     if (milliseconds == INFINITE) {
@@ -57,6 +70,15 @@ BOOL WaitForPresent(HDC dc, DWORD milliseconds) {
     return presentWait().done.wait_for(guard, std::chrono::milliseconds(milliseconds), ended)
                ? TRUE
                : FALSE;
+}
+
+BOOL PaintFromBitmap(HWND window, HBITMAP bitmap) {
+    if (!live(window) || window->queue != MessageQueue::current()) return FALSE;
+    if (!bitmap) {
+        endPresentFrom(std::exchange(window->presentSource, nullptr));
+        return TRUE;
+    }
+    return window->takeCopyFrom(*bitmap) ? TRUE : FALSE;
 }
 
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
@@ -70,13 +92,7 @@ BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
             window->presents.fetch_add(1, std::memory_order_relaxed);
         }
     }
-    if (source) {
-        {
-            std::lock_guard guard(presentWait().lock);
-            source->presenting.store(false, std::memory_order_release);
-        }
-        presentWait().done.notify_all();
-    }
+    endPresentFrom(source);
     if (paint->hdc) DeleteDC(paint->hdc);
     return TRUE;
 }
@@ -110,6 +126,6 @@ bool korvex_window_handle::takeCopyFrom(Bitmap& source) {
     if (!backend || !backend->canPresentFrom(*this, source)) return false;
     if (presentSource && presentSource != &source) return false;
     presentSource = &source;
-    source.presenting.store(true, std::memory_order_release);
+    source.presenting.store(true);  // sequentially consistent: see WaitForPresent
     return true;
 }

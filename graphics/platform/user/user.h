@@ -24,6 +24,9 @@ BOOL IsWindow(HWND window);
 // How many times the window's picture has been put on its screen (one per painted WM_PAINT);
 // what the benchmarks and tests count repaints by.
 long presentCount(HWND window);
+// The CPU time the thread that owns the window has used so far, in seconds; negative when the
+// system cannot tell. What the benchmarks weigh a window thread's work by.
+double ownerThreadCpuSeconds(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 std::intptr_t SetWindowLongPtrA(HWND window, int index, std::intptr_t value);
 std::intptr_t GetWindowLongPtrA(HWND window, int index);
@@ -54,6 +57,12 @@ int ReleaseDC(HWND window, HDC dc);
 // Before drawing into the bitmap selected into `dc`, a caller waits here until no screen is
 // being updated from it; FALSE when that takes longer than `milliseconds`.
 BOOL WaitForPresent(HDC dc, DWORD milliseconds);
+// Between BeginPaint and EndPaint on the window's own thread: the paint shows `bitmap`, a page at
+// least as large as the window, straight from its memory instead of the window's picture, and the
+// bitmap is marked presenting (WaitForPresent) until EndPaint has put it on the screen. FALSE,
+// with nothing marked, when the window system cannot show that bitmap itself. With null, lets go
+// of the bitmap named before: EndPaint then shows the window's picture.
+BOOL PaintFromBitmap(HWND window, HBITMAP bitmap);
 
 // Tests watch the repaint requests: the observer sees every InvalidateRect call, on the caller's
 // thread, with the rectangle as passed (null for the whole window).

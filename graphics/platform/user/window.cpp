@@ -1,8 +1,11 @@
 // Window classes, windows, their user data, invalidation, system menus, metrics and message boxes.
 #include "window.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <mutex>
 #include <string>
@@ -83,6 +86,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD styl
     window->clientHeight = std::max(0, height - 2 * frame - caption);
     window->frame = window->captionless() ? frame : 0;
     window->systemMenu.items = {{0, SC_MINIMIZE, "Minimize"}, {0, SC_CLOSE, "Close"}};
+    window->hasOwnerCpuClock = pthread_getcpuclockid(pthread_self(), &window->ownerCpuClock) == 0;
     if (!backend->create(*window)) {
         delete window;
         return nullptr;
@@ -131,6 +135,14 @@ BOOL IsWindow(HWND window) {
 
 long presentCount(HWND window) {
     return window ? window->presents.load() : 0;
+}
+
+double ownerThreadCpuSeconds(HWND window) {
+    timespec time{};
+    if (!live(window) || !window->hasOwnerCpuClock ||
+        clock_gettime(window->ownerCpuClock, &time) != 0)
+        return -1;
+    return double(time.tv_sec) + double(time.tv_nsec) * 1e-9;
 }
 
 BOOL GetClientRect(HWND window, RECT* rect) {

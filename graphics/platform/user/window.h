@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,8 @@ struct korvex_window_handle final : platform::WindowLink {
     // (takeCopyFrom); owner thread only.
     platform::Bitmap* presentSource = nullptr;
     std::atomic<long> presents{0};  // how many times it was put on the screen
+    clockid_t ownerCpuClock{};      // the CPU clock of the thread that made it
+    bool hasOwnerCpuClock = false;
     void* native = nullptr;         // the backend's data
     std::atomic<bool> destroyed{false};
 
