@@ -13,13 +13,13 @@
 // putpixel is set against a raw store into the page's memory, and the full-page bar against
 // memset over that same page. Each figure is also set against its pixel limit, "direct": the
 // pixels the call changes, recorded once on the hidden page, written straight into the page's
-// memory as runs (std::fill_n over each stretch of one colour on a row). The run ends with a
+// memory: each stretch of one colour on a row as plain stores when it is short, else as a
+// memcpy from the recorded picture. The run ends with a
 // table of ratios ours / cairo and ours / direct, shown with the targets where it has
 // them (a line with refresh on at most 4 times its pixel limit, a bar at most 2 times).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -184,8 +184,14 @@ struct Run {
     std::uint32_t pixel;
 };
 
-// The pixels one call of the figure changes on the hidden page, as runs.
-std::vector<Run> recordRuns(const Figure& figure) {
+// What one call of the figure changes on the hidden page: the page after it, and the pixels
+// that changed as runs.
+struct Changes {
+    std::vector<std::uint32_t> picture;
+    std::vector<Run> runs;
+};
+
+Changes recordChanges(const Figure& figure) {
     startOurs(kHiddenPage);
     figure.prepareOurs();
     const platform::Bitmap& page = pageBitmap(kHiddenPage);
@@ -194,7 +200,8 @@ std::vector<Run> recordRuns(const Figure& figure) {
     const std::vector<std::uint32_t> before(pixels, pixels + stride * kHeight);
     figure.drawOurs();
     setactivepage(kShownPage);
-    std::vector<Run> runs;
+    Changes changes{std::vector<std::uint32_t>(pixels, pixels + stride * kHeight), {}};
+    std::vector<Run>& runs = changes.runs;
     for (std::size_t y = 0; y < std::size_t(kHeight); ++y) {
         for (std::size_t x = 0; x < std::size_t(kWidth); ++x) {
             const std::size_t at = y * stride + x;
@@ -207,13 +214,21 @@ std::vector<Run> recordRuns(const Figure& figure) {
             }
         }
     }
-    return runs;
+    return changes;
 }
 
-void writeRuns(benchmark::State& state, const std::vector<Run>& runs) {
+void writeChanges(benchmark::State& state, const Changes& changes) {
+    constexpr std::size_t longRun = 16;
     std::uint32_t* pixels = pagePixels(kHiddenPage);
+    const std::uint32_t* picture = changes.picture.data();
     for (auto _ : state) {
-        for (const Run& run : runs) std::fill_n(pixels + run.offset, run.length, run.pixel);
+        for (const Run& run : changes.runs) {
+            if (run.length < longRun) {
+                for (std::size_t i = 0; i < run.length; ++i) pixels[run.offset + i] = run.pixel;
+            } else {
+                std::memcpy(pixels + run.offset, picture + run.offset, run.length * 4);
+            }
+        }
         benchmark::ClobberMemory();
     }
 }
@@ -297,7 +312,7 @@ void registerBenchmarks() {
     for (const Figure& figure : kFigures) {
         const std::string name = figure.name;
         add(name + "/direct",
-            [runs = recordRuns(figure)](benchmark::State& s) { writeRuns(s, runs); });
+            [changes = recordChanges(figure)](benchmark::State& s) { writeChanges(s, changes); });
         add(name + "/ours", [&figure](benchmark::State& s) { drawOurs(s, figure, kHiddenPage); });
         add(name + "/ours_shown",
             [&figure](benchmark::State& s) { drawOurs(s, figure, kShownPage); });
