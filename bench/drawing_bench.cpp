@@ -11,7 +11,12 @@
 // shown page with automatic refresh on (each call also asks for its repaint, which the window
 // thread carries out under the same drawing lock). The targets are judged on the hidden page.
 // putpixel is set against a raw store into the page's memory, and the full-page bar against
-// memset over that same page. The run ends with a table of ratios ours / cairo.
+// memset over that same page. Each figure is also set against its pixel limit, "direct": the
+// pixels the call changes, recorded once on the hidden page, written straight into the page's
+// memory: each stretch of one colour on a row as plain stores when it is short, else as a
+// memcpy from the recorded picture. The run ends with a
+// table of ratios ours / cairo and ours / direct, shown with the targets where it has
+// them (a line with refresh on at most 4 times its pixel limit, a bar at most 2 times).
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
@@ -55,6 +60,7 @@ struct Figure {
     void (*drawOurs)();
     void (*prepareCairo)(cairo_t*);
     void (*drawCairo)(cairo_t*);
+    double maxShownOverDirect = 0;  // ours on the shown page / direct at most this; 0: no target
 };
 
 void noPreparation() {}
@@ -87,7 +93,14 @@ const Figure kFigures[] = {
      [](cairo_t* cr) {
          cairoSegment(cr, 10, 20, 790, 580);
          cairo_stroke(cr);
-     }},
+     },
+     4},
+    {"line_short", 0.2, noPreparation, [] { line(100, 100, 109, 104); }, noCairoPreparation,
+     [](cairo_t* cr) {
+         cairoSegment(cr, 100, 100, 109, 104);
+         cairo_stroke(cr);
+     },
+     4},
     {"dashed_line_3px", 0.2, [] { setlinestyle(DASHED_LINE, 0, 3); },
      [] { line(10, 20, 790, 580); },
      [](cairo_t* cr) {
@@ -110,12 +123,14 @@ const Figure kFigures[] = {
      [](cairo_t* cr) {
          cairo_rectangle(cr, 100, 100, 100, 100);
          cairo_fill(cr);
-     }},
+     },
+     2},
     {"bar_full_page", 1, noPreparation, [] { bar(0, 0, kWidth, kHeight); }, cairoFillColour,
      [](cairo_t* cr) {
          cairo_rectangle(cr, 0, 0, kWidth, kHeight);
          cairo_fill(cr);
-     }},
+     },
+     2},
     {"fillellipse", 1, noPreparation, [] { fillellipse(400, 300, 300, 200); }, noCairoPreparation,
      [](cairo_t* cr) {
          cairo_save(cr);
@@ -154,8 +169,68 @@ void startOurs(int page) {
     cleardevice();
 }
 
+platform::Bitmap& pageBitmap(int page) {
+    return *BGI__GetWindowDataPtr()->pageDC[page]->bitmap;
+}
+
 std::uint32_t* pagePixels(int page) {
-    return BGI__GetWindowDataPtr()->pageDC[page]->bitmap->pixels();
+    return pageBitmap(page).pixels();
+}
+
+// A stretch of one colour on one row of the page.
+struct Run {
+    std::size_t offset;  // of its first pixel from the page's first
+    std::size_t length;
+    std::uint32_t pixel;
+};
+
+// What one call of the figure changes on the hidden page: the page after it, and the pixels
+// that changed as runs.
+struct Changes {
+    std::vector<std::uint32_t> picture;
+    std::vector<Run> runs;
+};
+
+Changes recordChanges(const Figure& figure) {
+    startOurs(kHiddenPage);
+    figure.prepareOurs();
+    const platform::Bitmap& page = pageBitmap(kHiddenPage);
+    const std::size_t stride = std::size_t(page.stride());
+    const std::uint32_t* pixels = page.pixels();
+    const std::vector<std::uint32_t> before(pixels, pixels + stride * kHeight);
+    figure.drawOurs();
+    setactivepage(kShownPage);
+    Changes changes{std::vector<std::uint32_t>(pixels, pixels + stride * kHeight), {}};
+    std::vector<Run>& runs = changes.runs;
+    for (std::size_t y = 0; y < std::size_t(kHeight); ++y) {
+        for (std::size_t x = 0; x < std::size_t(kWidth); ++x) {
+            const std::size_t at = y * stride + x;
+            if (pixels[at] == before[at]) continue;
+            Run* last = runs.empty() ? nullptr : &runs.back();
+            if (last && last->offset + last->length == at && last->pixel == pixels[at]) {
+                ++last->length;
+            } else {
+                runs.push_back({at, 1, pixels[at]});
+            }
+        }
+    }
+    return changes;
+}
+
+void writeChanges(benchmark::State& state, const Changes& changes) {
+    constexpr std::size_t longRun = 16;
+    std::uint32_t* pixels = pagePixels(kHiddenPage);
+    const std::uint32_t* picture = changes.picture.data();
+    for (auto _ : state) {
+        for (const Run& run : changes.runs) {
+            if (run.length < longRun) {
+                for (std::size_t i = 0; i < run.length; ++i) pixels[run.offset + i] = run.pixel;
+            } else {
+                std::memcpy(pixels + run.offset, picture + run.offset, run.length * 4);
+            }
+        }
+        benchmark::ClobberMemory();
+    }
 }
 
 void drawOurs(benchmark::State& state, const Figure& figure, int page) {
@@ -236,6 +311,8 @@ void add(const std::string& name, Run run) {
 void registerBenchmarks() {
     for (const Figure& figure : kFigures) {
         const std::string name = figure.name;
+        add(name + "/direct",
+            [changes = recordChanges(figure)](benchmark::State& s) { writeChanges(s, changes); });
         add(name + "/ours", [&figure](benchmark::State& s) { drawOurs(s, figure, kHiddenPage); });
         add(name + "/ours_shown",
             [&figure](benchmark::State& s) { drawOurs(s, figure, kShownPage); });
@@ -261,13 +338,30 @@ void printSummary(const FigureReporter& reporter) {
                     cairo * 1e9, ratio, figure.maxRatio, ratio <= figure.maxRatio ? "yes" : "NO",
                     shown * 1e9, shown / cairo);
     }
+    std::printf("\nagainst the pixel limit (direct: the same pixels written straight into the "
+                "page):\n%-16s %12s %12s %8s %12s %8s %8s  %s\n",
+                "figure", "direct ns", "ours ns", "ratio", "shown ns", "ratio", "target", "met");
+    for (const Figure& figure : kFigures) {
+        const std::string name = figure.name;
+        const double direct = reporter.seconds(name + "/direct");
+        const double ours = reporter.seconds(name + "/ours");
+        const double shown = reporter.seconds(name + "/ours_shown");
+        if (direct == 0 || ours == 0 || shown == 0) continue;
+        const double target = figure.maxShownOverDirect;
+        char targetText[16] = "-";
+        if (target > 0) std::snprintf(targetText, sizeof targetText, "<= %.0f", target);
+        std::printf("%-16s %12.0f %12.0f %8.2f %12.0f %8.2f %8s  %s\n", figure.name,
+                    direct * 1e9, ours * 1e9, ours / direct, shown * 1e9, shown / direct,
+                    targetText, target > 0 ? (shown / direct <= target ? "yes" : "NO") : "-");
+    }
     const double putpixel = reporter.seconds("putpixel/ours");
     const double store = reporter.seconds("putpixel/raw_store");
-    if (putpixel > 0 && store > 0) {
-        std::printf("%-16s %12.1f %12.1f %8.1f %8s  %-8s %12.1f %8.1f   (against a raw store)\n",
-                    "putpixel", putpixel * 1e9, store * 1e9, putpixel / store, "-", "-",
-                    reporter.seconds("putpixel/ours_shown") * 1e9,
-                    reporter.seconds("putpixel/ours_shown") / store);
+    const double putpixelShown = reporter.seconds("putpixel/ours_shown");
+    if (putpixel > 0 && store > 0 && putpixelShown > 0) {
+        std::printf("%-16s %12.1f %12.1f %8.1f %12.1f %8.1f %8s  %s   (direct: a raw store)\n",
+                    "putpixel", store * 1e9, putpixel * 1e9, putpixel / store,
+                    putpixelShown * 1e9, putpixelShown / store, "<= 60 ns",
+                    putpixelShown <= 60e-9 ? "yes" : "NO");
     }
     const double bar = reporter.seconds("bar_full_page/ours");
     const double memset = reporter.seconds("memset/full_page");

@@ -30,7 +30,7 @@ constexpr int kHeight = 600;
 constexpr int kShownPage = 0;
 constexpr int kHiddenPage = 1;
 constexpr std::size_t kPageBytes = std::size_t(kWidth) * kHeight * 4;
-constexpr double kTargetPutOverMemcpy = 0.5;
+constexpr double kTargetPutOverMemcpy = 0.8;
 
 // An image buffer of the whole page, as imagesize asks for it, holding a picture of the page.
 std::vector<unsigned char> image;

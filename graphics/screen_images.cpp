@@ -73,13 +73,14 @@ LONG pixelBytes(const BITMAP& description) {
     return description.bmWidthBytes * description.bmHeight;
 }
 
-void writeHeader(unsigned char* buffer, const BITMAP& description) {
-    writeLittleEndian(buffer + 0, 4, std::uint32_t(description.bmType));
-    writeLittleEndian(buffer + 4, 4, std::uint32_t(description.bmWidth));
-    writeLittleEndian(buffer + 8, 4, std::uint32_t(description.bmHeight));
-    writeLittleEndian(buffer + 12, 4, std::uint32_t(description.bmWidthBytes));
-    writeLittleEndian(buffer + 16, 2, description.bmPlanes);
-    writeLittleEndian(buffer + 18, 2, description.bmBitsPixel);
+// The header of an image of the page's format: 32 bits a pixel, rows of 4 x width bytes.
+void writeHeader(unsigned char* buffer, Extent extent) {
+    writeLittleEndian(buffer + 0, 4, 0);
+    writeLittleEndian(buffer + 4, 4, std::uint32_t(extent.width));
+    writeLittleEndian(buffer + 8, 4, std::uint32_t(extent.height));
+    writeLittleEndian(buffer + 12, 4, std::uint32_t(extent.width * kPageBytesPerPixel));
+    writeLittleEndian(buffer + 16, 2, 1);
+    writeLittleEndian(buffer + 18, 2, kPageBytesPerPixel * 8);
     writeLittleEndian(buffer + 20, 4,
                       std::uint32_t(reinterpret_cast<std::uintptr_t>(buffer + kHeaderBytes)));
 }
@@ -99,31 +100,15 @@ Header readHeader(const unsigned char* buffer) {
                   readLittleEndian(buffer + 18, 2)};
 }
 
-// Before anything is made: positive sizes whose pixels fit the platform's counts.
-bool plausible(const Header& header) {
+// A header describing an image of the page's format whose pixels fit the platform's counts.
+bool describesPageImage(const Header& header) {
     return header.width > 0 && header.planes == 1 &&
-           header.bytesPerRow >= header.width * kPageBytesPerPixel &&
+           header.bitsPerPixel == kPageBytesPerPixel * 8 &&
+           header.bytesPerRow == header.width * kPageBytesPerPixel &&
            bufferFits(header.bytesPerRow, header.height);
 }
 
-// Once the page's own layout for that size is known: the header must describe exactly it.
-bool describes(const Header& header, const BITMAP& description) {
-    return header.bytesPerRow == description.bmWidthBytes &&
-           header.bitsPerPixel == description.bmBitsPixel;
-}
-
 constexpr DWORD kRasterOps[5] = {SRCCOPY, SRCINVERT, SRCPAINT, SRCAND, NOTSRCCOPY};
-
-// Combines an image with the page, when the page can make a bitmap of exactly the header's
-// layout; under the drawing lock.
-void combine(HDC page, int left, int top, const Header& header, const unsigned char* buffer, int op,
-             Scratch& scratch) {
-    const Extent extent{int(header.width), int(header.height)};
-    if (!makeScratch(page, extent, scratch) || !describes(header, scratch.description)) return;
-    SetBitmapBits(scratch.bitmap, DWORD(pixelBytes(scratch.description)), buffer + kHeaderBytes);
-    if (static_cast<unsigned>(op) < std::size(kRasterOps))
-        BitBlt(page, left, top, extent.width, extent.height, scratch.memory, 0, 0, kRasterOps[op]);
-}
 
 }  // namespace
 
@@ -143,39 +128,34 @@ unsigned int imagesize(int left, int top, int right, int bottom) {
     return made ? unsigned(kHeaderBytes + pixelBytes(scratch.description)) : 0;
 }
 
-// Writes nothing when the image is too large to make (imagesize then says 0).
+// Writes nothing when the image is too large to make (imagesize then says 0). The pixels go
+// straight from the page into the buffer.
 void getimage(int left, int top, int right, int bottom, void* bitmap) {
     BGI__GetWindowDataPtr();
     const std::optional<Extent> extent = extentOf(left, top, right, bottom);
     if (!extent || !bitmap) return;
     auto* buffer = static_cast<unsigned char*>(bitmap);
-    Scratch scratch;
-    {
-        ActivePage page;
-        if (!page) return;
-        if (makeScratch(page.dc, *extent, scratch)) {
-            BitBlt(scratch.memory, 0, 0, extent->width, extent->height, page.dc, left, top,
-                   SRCCOPY);
-            writeHeader(buffer, scratch.description);
-            GetBitmapBits(scratch.bitmap, pixelBytes(scratch.description), buffer + kHeaderBytes);
-        }
-    }
-    freeScratch(scratch);
+    ActivePage page;
+    if (page && BitBltToMemory(buffer + kHeaderBytes, extent->width, extent->height, page.dc, left,
+                               top))
+        writeHeader(buffer, *extent);
 }
 
 // A buffer whose header does not describe an image of this page's format (sizes not positive,
 // rows of another length or depth, more bytes than the platform counts) copies nothing, like an
-// operation outside 0..4; either way the whole window is still asked to repaint.
+// operation outside 0..4; either way the whole window is still asked to repaint. The pixels go
+// straight from the buffer onto the page.
 void putimage(int left, int top, const void* bitmap, int op) {
     BGI__GetWindowDataPtr();
     const auto* buffer = static_cast<const unsigned char*>(bitmap);
     const std::optional<Header> header = buffer ? std::optional(readHeader(buffer)) : std::nullopt;
-    Scratch scratch;
     {
         ActivePage page;
         if (!page) return;
-        if (header && plausible(*header)) combine(page.dc, left, top, *header, buffer, op, scratch);
+        if (header && describesPageImage(*header) &&
+            static_cast<unsigned>(op) < std::size(kRasterOps))
+            BitBltFromMemory(page.dc, left, top, int(header->width), int(header->height),
+                             buffer + kHeaderBytes, kRasterOps[op]);
     }
-    freeScratch(scratch);
     RefreshWindow(nullptr);
 }

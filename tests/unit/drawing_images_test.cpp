@@ -125,6 +125,49 @@ TEST_F(DrawingImages, TheViewportOffsetsAndClipsBothWays) {
     EXPECT_EQ(at(50, 55), 0u);
 }
 
+// An image reaching past the page's right and bottom edges holds zeros where it lies off the page.
+TEST_F(DrawingImages, GetimageAcrossTheEdgesHasZerosOffThePage) {
+    paintPage(getactivepage(), [](int x, int y, int) { return std::uint32_t(x << 12 | y); });
+    const std::vector<unsigned char> image = grab(kWidth - 2, kHeight - 1, kWidth + 1, kHeight);
+    ASSERT_EQ(image.size(), 24u + 4 * 2 * 4);
+    std::uint32_t pixels[8];
+    std::memcpy(pixels, image.data() + 24, sizeof pixels);
+    const std::uint32_t expected[8] = {at(kWidth - 2, kHeight - 1), at(kWidth - 1, kHeight - 1),
+                                       0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::vector(pixels, pixels + 8), std::vector(expected, expected + 8));
+}
+
+// A whole page out and back, the image's rows and the page's lying end to end: a copy restores
+// it, and exclusive-or onto itself clears it.
+TEST_F(DrawingImages, AWholePageImageRoundTrips) {
+    paintPage(getactivepage(), [](int x, int y, int) { return std::uint32_t(x * 7919 ^ y << 9); });
+    const std::vector<std::uint32_t> original = block(0, 0, kWidth, kHeight);
+    const std::vector<unsigned char> image = grab(0, 0, kWidth - 1, kHeight - 1);
+    cleardevice();
+    putimage(0, 0, image.data(), COPY_PUT);
+    EXPECT_EQ(block(0, 0, kWidth, kHeight), original);
+    putimage(0, 0, image.data(), XOR_PUT);
+    EXPECT_EQ(inkedPixels(), 0);
+}
+
+// Pixels are read from a buffer at any address, and every put stores them with the unused top
+// byte cleared, whatever the buffer holds there.
+TEST_F(DrawingImages, PutimageReadsAnyAlignmentAndClearsTheUnusedByte) {
+    paintBlock();
+    const std::vector<unsigned char> image = grab(0, 0, 9, 9);
+    std::vector<unsigned char> shifted(1);
+    shifted.insert(shifted.end(), image.begin(), image.end());
+    for (std::size_t i = 24 + 3; i < image.size(); i += 4) shifted[1 + i] = 0xA5;
+    const std::vector<std::uint32_t> original = block(0, 0, 10, 10);
+    for (int op : {COPY_PUT, NOT_PUT}) {
+        putimage(50, 50, shifted.data() + 1, op);
+        std::vector<std::uint32_t> expected = original;
+        if (op == NOT_PUT)
+            for (std::uint32_t& pixel : expected) pixel = ~pixel & 0xFFFFFF;
+        EXPECT_EQ(block(50, 50, 10, 10), expected) << op;
+    }
+}
+
 // The pixels follow the header wherever the buffer now lives; the stored address is not used.
 TEST_F(DrawingImages, AMovedBufferStillPutsItsOwnPixels) {
     paintBlock();

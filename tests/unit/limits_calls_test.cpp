@@ -7,6 +7,8 @@ namespace {
 // 100000 points outgrow the platform's outline buffers; 2000000 the library's own copy of the
 // caller's points, before the platform is reached. A headless window needs no descriptor, so
 // initwindow meets the descriptor limit on a display only (tests/x11/limits_x11_test.cpp).
+// getimage and putimage move the pixels straight between the buffer and the page and need no
+// memory of their own: with memory short they still do their whole work.
 const LimitCase kCases[] = {
     {"initwindow", "threads", "", "-1", "Resource temporarily unavailable"},
     {"initwindow", "memory", "", "-1", "Cannot allocate memory"},
@@ -17,8 +19,8 @@ const LimitCase kCases[] = {
     {"drawpoly", "memory", "2000000", "graphresult -6", ""},
     {"readimagefile", "memory", "", "nothing drawn", ""},
     {"writeimagefile", "memory", "", "graphresult -12", ""},
-    {"getimage", "memory", "", "nothing written", ""},
-    {"putimage", "memory", "", "nothing drawn", ""},
+    {"getimage", "memory", "", "written", ""},
+    {"putimage", "memory", "", "drawn", ""},
     {"outtextxy", "memory", "", "nothing drawn", ""},
     {"printimage", "descriptors", "", "0", ""},
 };

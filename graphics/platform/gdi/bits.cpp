@@ -7,6 +7,7 @@
 
 #include "../kernel/kernel.h"
 #include "raster.h"
+#include "rows.h"
 
 namespace platform {
 
@@ -20,8 +21,9 @@ namespace {
 
 using Words8 = std::uint32_t __attribute__((vector_size(32)));
 
-// `count` pixels from bytes anywhere in memory, each with its unused top byte cleared: eight
-// a turn, at memcpy's pace, the rest one by one.
+}  // namespace
+
+// Eight a turn, at memcpy's pace, the rest one by one.
 KORVEX_WIDE_COPY
 void copyPixelsMasked(std::uint32_t* to, const BYTE* from, std::size_t count) {
     constexpr std::uint32_t m = 0x00FFFFFFu;
@@ -39,7 +41,6 @@ void copyPixelsMasked(std::uint32_t* to, const BYTE* from, std::size_t count) {
     }
 }
 
-}  // namespace
 namespace {
 
 using raster::i64;

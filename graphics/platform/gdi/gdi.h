@@ -164,6 +164,16 @@ COLORREF GetPixel(HDC dc, int x, int y);  // CLR_INVALID outside the bitmap or c
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int sourceX,
             int sourceY, DWORD rop);
+// Transfers between a context's bitmap and 32-bit pixels in the caller's memory (4 bytes a
+// pixel, B, G, R, unused; rows of 4 x width bytes from the top), in one pass with no bitmap in
+// between: the memory stands for a width by height bitmap. BitBltFromMemory combines it with the
+// destination at logical (x, y) as BitBlt does (its five raster operations, clipped alike, every
+// stored pixel's unused byte cleared); BitBltToMemory copies the source's rectangle at logical
+// (x, y) into it, with 0 wherever the rectangle lies off the bitmap. Both answer FALSE for a
+// bitmap of other than 32 bits a pixel.
+BOOL BitBltFromMemory(HDC destination, int x, int y, int width, int height, const void* pixels,
+                      DWORD rop);
+BOOL BitBltToMemory(void* pixels, int width, int height, HDC source, int x, int y);
 
 }  // namespace platform
 

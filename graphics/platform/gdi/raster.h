@@ -31,6 +31,9 @@ enum class Mix : std::uint8_t { Copy, Xor };
 // tile's mask marks the pixels it paints (all, unless a hatch lies on a transparent background).
 class Paint {
 public:
+    // A solid copy of pixel 0. The tile is left unset, not cleared: a solid paint, made for
+    // every line and bar, never reads it.
+    Paint() {}
     static Paint solid(std::uint32_t pixel, Mix mix);
     static Paint tiled(const std::uint32_t (&tile)[8][8], const std::uint8_t (&mask)[8], Mix mix);
 
@@ -88,8 +91,8 @@ private:
     bool solid_ = true;
     Mix mix_ = Mix::Copy;
     std::uint32_t pixel_ = 0;
-    std::uint32_t tile_[8][8] = {};
-    std::uint8_t mask_[8] = {};
+    std::uint32_t tile_[8][8];
+    std::uint8_t mask_[8];
 };
 
 // The bitmap of one device context seen through its clip region and viewport origin.

@@ -43,7 +43,12 @@ DashRuns DashRuns::of(const Pen& pen) {
         coveredEnd = std::max(coveredEnd, end);
     }
     if (coveredEnd >= period) {
-        if (result.count_ == 1) return DashRuns{};  // one run over the whole period: solid
+        // One run over the whole period: solid. The same object is returned on every path, so
+        // that it is built in the caller's place rather than copied out, runs and all.
+        if (result.count_ == 1) {
+            result.count_ = 0;
+            return result;
+        }
     } else {
         result.runs_[result.count_++] = period - coveredEnd;
     }
