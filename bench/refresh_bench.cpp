@@ -6,13 +6,14 @@
 // closing table then uses the medians.
 //
 // An 800 by 600 single-buffered window with automatic refresh on (the defaults), drawing on the
-// visible page, so that every call also asks for its repaint. Each public call (putpixel, a
+// visible page, so that every call also asks for its repaint. Each drawing call (putpixel, a
 // ten-pixel line, a 10 by 10 bar, outtextxy of a short string) is set against its limit: the
 // same pixels written straight into the page's memory, recorded once from what the call drew on
-// a hidden page. Positions and colours move on every iteration. Beside the time per call come the
-// repaints per 100,000 calls (the window's present count over the timed loop) and the operator
-// new calls per call made on the calling thread during the timed loop (and on all threads, which
-// includes the window thread's repaints).
+// a hidden page. Positions and colours move on every iteration. The setting calls (setcolor and
+// setfillstyle cycling the sixteen palette colours, setlinestyle cycling styles and widths) are
+// timed alone. Beside the time per call come the repaints per 100,000 calls (the window's present
+// count over the timed loop) and the operator new calls per call made on the calling thread
+// during the timed loop (and on all threads, which includes the window thread's repaints).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -59,15 +60,6 @@ void* allocateAligned(std::size_t size, std::align_val_t alignment, bool nothrow
     if (void* memory = std::aligned_alloc(align, rounded)) return memory;
     if (nothrow) return nullptr;
     throw std::bad_alloc();
-}
-
-// Runs a setting call inside a timed loop without counting what it allocates: only the measured
-// drawing call's allocations count.
-template <class Setting>
-void uncounted(Setting setting) {
-    const bool counting = countingAllocations.exchange(false);
-    setting();
-    countingAllocations = counting;
 }
 
 }  // namespace
@@ -153,8 +145,7 @@ void recordColourPixels() {
 // Walks a figure of the given extent over the page in odd steps, row after row, so that no two
 // calls in a row draw at the same place. next() says when a new row begins: the moment the
 // figures that take their colour from a setting (setcolor, setfillstyle) change colour. Once a
-// row, that setting call is a small share of the time per call, and its allocations are left
-// out of the count.
+// row, that setting call is a small share of the time per call.
 struct Walk {
     int left, top, right, bottom;  // the figure's origin stays inside these, inclusive
     int x = left;
@@ -368,7 +359,7 @@ void lineOurs(benchmark::State& state) {
     for (auto _ : state) {
         line(walk.x, walk.y, walk.x + kLineEnds[shape].dx, walk.y + kLineEnds[shape].dy);
         shape = (shape + 1) % kLineShapes;
-        if (walk.next()) uncounted([&] { setcolor(colourNumber(walk.colour)); });
+        if (walk.next()) setcolor(colourNumber(walk.colour));
     }
     watch.finish(state);
 }
@@ -397,7 +388,7 @@ void barOurs(benchmark::State& state) {
     LoopWatch watch;
     for (auto _ : state) {
         bar(walk.x, walk.y, walk.x + kBarSize, walk.y + kBarSize);
-        if (walk.next()) uncounted([&] { setfillstyle(SOLID_FILL, colourNumber(walk.colour)); });
+        if (walk.next()) setfillstyle(SOLID_FILL, colourNumber(walk.colour));
     }
     watch.finish(state);
 }
@@ -426,7 +417,7 @@ void outtextxyOurs(benchmark::State& state) {
     LoopWatch watch;
     for (auto _ : state) {
         outtextxy(walk.x, walk.y, kText);
-        if (walk.next()) uncounted([&] { setcolor(colourNumber(walk.colour)); });
+        if (walk.next()) setcolor(colourNumber(walk.colour));
     }
     watch.finish(state);
 }
@@ -448,20 +439,61 @@ void outtextxyLimit(benchmark::State& state) {
     watch.finish(state);
 }
 
+// The settings: each call asks for another colour or style than the last, as an animation that
+// draws every figure in its own colour does.
+void setcolorOurs(benchmark::State& state) {
+    startOurs();
+    int colour = 0;
+    LoopWatch watch;
+    for (auto _ : state) {
+        setcolor(colour);
+        colour = (colour + 1) % 16;
+    }
+    watch.finish(state);
+}
+
+void setfillstyleOurs(benchmark::State& state) {
+    startOurs();
+    int colour = 0;
+    LoopWatch watch;
+    for (auto _ : state) {
+        setfillstyle(SOLID_FILL, colour);
+        colour = (colour + 1) % 16;
+    }
+    watch.finish(state);
+}
+
+void setlinestyleOurs(benchmark::State& state) {
+    startOurs();
+    constexpr linesettingstype kStyles[] = {
+        {SOLID_LINE, 0, 1}, {DOTTED_LINE, 0, 1}, {DASHED_LINE, 0, 3}, {USERBIT_LINE, 0x0F0F, 1}};
+    std::size_t next = 0;
+    LoopWatch watch;
+    for (auto _ : state) {
+        const linesettingstype& style = kStyles[next];
+        setlinestyle(style.linestyle, style.upattern, style.thickness);
+        next = (next + 1) % std::size(kStyles);
+    }
+    watch.finish(state);
+}
+
 // One public call, its limit and its targets.
 struct Call {
     const char* name;
     void (*ours)(benchmark::State&);
-    void (*limit)(benchmark::State&);
-    double maxRatio;   // ours / limit, or 0 when the call has no ratio target
-    double maxOursNs;  // or 0 when the call has no time target
+    void (*limit)(benchmark::State&);  // or null: a setting call, which draws nothing
+    double maxRatio;                   // ours / limit, or 0 when the call has no ratio target
+    double maxOursNs;                  // or 0 when the call has no time target
 };
 
 const Call kCalls[] = {
-    {"putpixel", putpixelOurs, putpixelLimit, 0, 1000},
-    {"line", lineOurs, lineLimit, 3, 0},
-    {"bar", barOurs, barLimit, 3, 0},
+    {"putpixel", putpixelOurs, putpixelLimit, 0, 60},
+    {"line", lineOurs, lineLimit, 4, 0},
+    {"bar", barOurs, barLimit, 2, 0},
     {"outtextxy", outtextxyOurs, outtextxyLimit, 0, 0},
+    {"setcolor", setcolorOurs, nullptr, 0, 0},
+    {"setfillstyle", setfillstyleOurs, nullptr, 0, 0},
+    {"setlinestyle", setlinestyleOurs, nullptr, 0, 0},
 };
 constexpr double kMaxRepaintsPer100k = 100;
 
@@ -471,7 +503,8 @@ void registerBenchmarks() {
     for (const Call& call : kCalls) {
         const std::string name = call.name;
         benchmark::RegisterBenchmark((name + "/ours").c_str(), call.ours)->UseRealTime();
-        benchmark::RegisterBenchmark((name + "/limit").c_str(), call.limit)->UseRealTime();
+        if (call.limit)
+            benchmark::RegisterBenchmark((name + "/limit").c_str(), call.limit)->UseRealTime();
     }
 }
 
@@ -485,29 +518,34 @@ const char* verdict(bool met) {
 
 void printSummary(const FigureReporter& reporter) {
     std::printf("\nPer call on the shown page of an 800 x 600 X11 window, automatic refresh on.\n");
-    std::printf("%-10s %9s %9s %8s %-12s %-4s %12s %-7s %-4s %11s %11s %-4s\n", "call", "ours ns",
+    std::printf("%-12s %9s %9s %8s %-12s %-4s %12s %-7s %-4s %11s %11s %-4s\n", "call", "ours ns",
                 "limit ns", "ratio", "target", "met", "repaints/1e5", "target", "met",
                 "allocs/call", "all threads", "met");
     for (const Call& call : kCalls) {
         const std::string ours = std::string(call.name) + "/ours";
         const double oursSeconds = reporter.seconds(ours);
-        const double limitSeconds = reporter.seconds(std::string(call.name) + "/limit");
-        if (oursSeconds <= 0 || limitSeconds <= 0) continue;
+        const double limitSeconds =
+            call.limit ? reporter.seconds(std::string(call.name) + "/limit") : 0;
+        if (oursSeconds <= 0 || (call.limit && limitSeconds <= 0)) continue;
         const double oursNs = oursSeconds * 1e9;
-        const double ratio = oursSeconds / limitSeconds;
+        char limit[32] = "-", ratio[32] = "-";
+        if (call.limit) {
+            std::snprintf(limit, sizeof limit, "%.1f", limitSeconds * 1e9);
+            std::snprintf(ratio, sizeof ratio, "%.2f", oursSeconds / limitSeconds);
+        }
         const double repaints = reporter.counter(ours, "repaints_per_100k");
         const double allocs = reporter.counter(ours, "allocs_per_call");
         char target[32] = "-";
         const char* timeMet = "-";
         if (call.maxRatio > 0) {
             std::snprintf(target, sizeof target, "ratio <= %.0f", call.maxRatio);
-            timeMet = verdict(ratio <= call.maxRatio);
+            timeMet = verdict(oursSeconds / limitSeconds <= call.maxRatio);
         } else if (call.maxOursNs > 0) {
             std::snprintf(target, sizeof target, "< %.0f ns", call.maxOursNs);
             timeMet = verdict(oursNs < call.maxOursNs);
         }
-        std::printf("%-10s %9.1f %9.1f %8.2f %-12s %-4s %12.1f %-7s %-4s %11.4f %11.4f %-4s\n",
-                    call.name, oursNs, limitSeconds * 1e9, ratio, target, timeMet, repaints,
+        std::printf("%-12s %9.1f %9s %8s %-12s %-4s %12.1f %-7s %-4s %11.4f %11.4f %-4s\n",
+                    call.name, oursNs, limit, ratio, target, timeMet, repaints,
                     "< 100", verdict(repaints < kMaxRepaintsPer100k), allocs,
                     reporter.counter(ours, "allocs_all_threads"), verdict(allocs == 0));
     }

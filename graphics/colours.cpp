@@ -45,15 +45,17 @@ int getmaxcolor() {
     return MAXCOLORS;
 }
 
+// The colour in force again (the same value, or another resolving to the same colour) changes
+// nothing: the pages' pens and text colours already have it.
 void setcolor(int color) {
-    BGI__GetWindowDataPtr()->color = color;
-    const COLORREF rgb = converttorgb(color);
-    {
-        ActivePage page;
-        if (!page) return;
-        for (HDC dc : page.data->pageDC) SetTextColor(dc, rgb);
-    }
-    CreateNewPen();
+    WindowData& data = *BGI__GetWindowDataPtr();
+    data.color = color;
+    const PenMade wanted = PenFor(data);
+    if (data.pagesPen == wanted) return;
+    const ActivePage page(data);
+    if (!page) return;
+    for (HDC dc : data.pageDC) SetTextColor(dc, wanted.colour);
+    GivePagesPen(page, wanted);
 }
 
 int getcolor() {
@@ -63,9 +65,10 @@ int getcolor() {
 // Brushes already made keep their colours: an EMPTY_FILL brush stays in the background colour
 // of the moment it was made.
 void setbkcolor(int color) {
-    BGI__GetWindowDataPtr()->bkColor = color;
+    WindowData& data = *BGI__GetWindowDataPtr();
+    data.bkColor = color;
     const COLORREF rgb = converttorgb(color);
-    ActivePage page;
+    const ActivePage page(data);
     if (!page) return;
     for (HDC dc : page.data->pageDC) SetBkColor(dc, rgb);
 }

@@ -1,5 +1,8 @@
 // graphdefaults: a window's default drawing state, set when the window opens and whenever the
 // program asks for it.
+#include <algorithm>
+#include <iterator>
+
 #include "drawstate.h"
 
 using namespace platform;
@@ -26,13 +29,15 @@ void graphdefaults() {
     data->fillSettings = fillsettingstype{SOLID_FILL, WHITE};
     data->color = WHITE;
     {
-        ActivePage page;
+        const ActivePage page(*data);
         if (page) {
             for (HDC dc : data->pageDC) {
                 DeleteObject(SelectObject(dc, GetStockObject(WHITE_PEN)));
                 DeleteObject(SelectObject(dc, GetStockObject(WHITE_BRUSH)));
                 SetTextColor(dc, converttorgb(WHITE));
             }
+            data->pagesPen = PenMade{};
+            std::fill(std::begin(data->pageBrush), std::end(data->pageBrush), BrushMade{});
         }
     }
 

@@ -58,24 +58,27 @@ static void widenForPen(const WindowData& data, RECT* rect) {
 
 // Asks for the repaint under the drawing lock, which the window thread takes to clear the
 // window as it destroys it. `rect` is in logical coordinates and converted in place.
-static void invalidateUnderLock(WindowData& data, RECT* rect, bool always) {
-    HDC dc = BGI__LockActivePage(data);
-    if (!dc) return;
-    if (rect) LPtoDP(dc, reinterpret_cast<POINT*>(rect), 2);
+static void repaintUnderLock(const ActivePage& page, RECT* rect, bool always) {
+    WindowData& data = *page.data;
+    if (rect) LPtoDP(page.dc, reinterpret_cast<POINT*>(rect), 2);
     if (data.visiblePage == data.drawPage && (always || data.autoRefresh || !rect))
         InvalidateRect(data.window, rect, FALSE);
-    ReleaseMutex(data.drawMutex);
+}
+
+void ActivePage::repaint(RECT* rect) const {
+    if (rect) widenForPen(*data, rect);
+    repaintUnderLock(*this, rect, false);
 }
 
 void RefreshWindow(RECT* rect) {
-    WindowData* data = BGI__GetWindowDataPtr();
-    if (rect) widenForPen(*data, rect);
-    invalidateUnderLock(*data, rect, false);
+    const ActivePage page;
+    if (page) page.repaint(rect);
 }
 
 void refreshbgi(int x1, int y1, int x2, int y2) {
     RECT rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
-    invalidateUnderLock(*BGI__GetWindowDataPtr(), &rect, true);
+    const ActivePage page;
+    if (page) repaintUnderLock(page, &rect, true);
 }
 
 void refreshallbgi() {

@@ -22,11 +22,15 @@ struct PenStyle {
     std::uint32_t lengths[16];
 };
 
-// The dash array of the current window's user bit pattern (the low 16 bits of upattern).
-PenStyle CreateUserStyle();
+// The dash array of a user bit pattern (its low 16 bits).
+PenStyle CreateUserStyle(unsigned upattern);
 
-// Makes a pen from the current window's colour and line settings and puts one into each page.
-void CreateNewPen();
+// The pen the window's colour and line settings ask for.
+PenMade PenFor(const WindowData& data);
+
+// Gives every page the pen `wanted` describes and records it in pagesPen; a page keeps its pen
+// when the platform refuses to make the new one.
+void GivePagesPen(const ActivePage& page, const PenMade& wanted);
 
 // The bounding box of a centre and two radii.
 void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, int& right,

@@ -1,9 +1,12 @@
 // Fill styles and the user fill pattern. setfillstyle gives the active page alone a new brush;
-// setfillpattern gives all four pages one. Pattern brushes are 8 by 8 one-bit bitmaps whose 0
+// setfillpattern gives all four pages one. A page's own brush is changed in place, so asking for
+// brushes makes none once every page has one. Pattern brushes are 8 by 8 one-bit bitmaps whose 0
 // bits the platform paints in the page's text colour and 1 bits in its background colour; the
 // fill primitives make the text colour the fill colour while they fill, so 0 bits are the
 // pattern's foreground here.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "drawstate.h"
 
@@ -29,44 +32,55 @@ HBITMAP patternBitmap(const std::uint8_t rows[8], std::uint8_t filler) {
     return CreateBitmap(8, 8, 1, 1, bits);
 }
 
-HBRUSH patternBrush(const std::uint8_t rows[8]) {
-    HBITMAP bitmap = patternBitmap(rows, 0xFF);
-    HBRUSH brush = CreatePatternBrush(bitmap);
-    DeleteObject(bitmap);  // the brush keeps its own copy
-    return brush;
+// A built-in pattern's bitmap, made on first use and kept for the life of the process: brushes
+// copy the pattern from it, so a style asked for again makes nothing.
+template <const std::uint8_t* rows>
+std::uintptr_t keptPattern() {
+    static const HBITMAP bitmap = patternBitmap(rows, 0xFF);
+    return reinterpret_cast<std::uintptr_t>(bitmap);
 }
 
-HBRUSH brushFor(int style, COLORREF color, COLORREF background) {
+LOGBRUSH brushFor(int style, COLORREF color, COLORREF background) {
     switch (style) {
         case EMPTY_FILL:
-            return CreateSolidBrush(background);
+            return {BS_SOLID, background, 0};
         case SOLID_FILL:
-            return CreateSolidBrush(color);
+            return {BS_SOLID, color, 0};
         case LINE_FILL:
-            return CreateHatchBrush(HS_HORIZONTAL, color);
+            return {BS_HATCHED, color, HS_HORIZONTAL};
         case LTSLASH_FILL:
-            return CreateHatchBrush(HS_BDIAGONAL, color);
+            return {BS_HATCHED, color, HS_BDIAGONAL};
         case SLASH_FILL:
-            return patternBrush(kSlash);
+            return {BS_PATTERN, 0, keptPattern<kSlash>()};
         case BKSLASH_FILL:
-            return patternBrush(kBackslash);
+            return {BS_PATTERN, 0, keptPattern<kBackslash>()};
         case LTBKSLASH_FILL:
-            return CreateHatchBrush(HS_FDIAGONAL, color);
+            return {BS_HATCHED, color, HS_FDIAGONAL};
         case HATCH_FILL:
-            return CreateHatchBrush(HS_CROSS, color);
+            return {BS_HATCHED, color, HS_CROSS};
         case XHATCH_FILL:
-            return CreateHatchBrush(HS_DIAGCROSS, color);
+            return {BS_HATCHED, color, HS_DIAGCROSS};
         case INTERLEAVE_FILL:
-            return patternBrush(kInterleave);
+            return {BS_PATTERN, 0, keptPattern<kInterleave>()};
         case WIDE_DOT_FILL:
-            return patternBrush(kWideDot);
+            return {BS_PATTERN, 0, keptPattern<kWideDot>()};
         default:
-            return patternBrush(kCloseDot);  // CLOSE_DOT_FILL, the last one
+            return {BS_PATTERN, 0, keptPattern<kCloseDot>()};  // CLOSE_DOT_FILL, the last one
     }
+}
+
+// Gives a page the brush `how` describes: its own brush changed in place, or a new one in place
+// of a stock brush. False when the platform could not make it; the page keeps its brush.
+bool giveBrush(HDC dc, const LOGBRUSH& how) {
+    if (RemakeBrush(static_cast<HBRUSH>(GetCurrentObject(dc, OBJ_BRUSH)), &how)) return true;
+    HBRUSH brush = CreateBrushIndirect(&how);
+    if (brush) DeleteObject(SelectObject(dc, brush));
+    return brush != nullptr;
 }
 
 }  // namespace
 
+// The brush in force on the active page asked for again changes nothing.
 void setfillstyle(int pattern, int color) {
     ActivePage page;
     if (!page) return;
@@ -78,9 +92,13 @@ void setfillstyle(int pattern, int color) {
     }
     // A user pattern is installed by setfillpattern alone.
     if (pattern == USER_FILL) return;
-    HBRUSH brush = brushFor(pattern, rgb, converttorgb(data->bkColor));
     data->fillSettings = fillsettingstype{pattern, color};
-    if (brush) DeleteObject(SelectObject(page.dc, brush));
+    const LOGBRUSH how = brushFor(pattern, rgb, converttorgb(data->bkColor));
+    const BrushMade wanted{true, pattern, how.lbStyle == BS_PATTERN ? 0 : how.lbColor,
+                           pattern == EMPTY_FILL ? how.lbColor : 0};
+    BrushMade& held = data->pageBrush[data->drawPage];
+    if (held == wanted) return;
+    held = giveBrush(page.dc, how) ? wanted : BrushMade{};
 }
 
 void setfillpattern(const char* upattern, int color) {
@@ -92,12 +110,11 @@ void setfillpattern(const char* upattern, int color) {
     data->fillSettings = fillsettingstype{USER_FILL, color};
     HBITMAP bitmap = patternBitmap(rows, 0x00);
     {
-        ActivePage page;
-        if (page) {
-            for (HDC dc : data->pageDC) {
-                if (HBRUSH brush = CreatePatternBrush(bitmap))
-                    DeleteObject(SelectObject(dc, brush));
-            }
+        const ActivePage page(*data);
+        if (page && bitmap) {
+            const LOGBRUSH how{BS_PATTERN, 0, reinterpret_cast<std::uintptr_t>(bitmap)};
+            for (HDC dc : data->pageDC) giveBrush(dc, how);
+            std::fill(std::begin(data->pageBrush), std::end(data->pageBrush), BrushMade{});
         }
     }
     DeleteObject(bitmap);

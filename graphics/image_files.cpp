@@ -155,27 +155,22 @@ void readImage(const char* filename, int left, int top, int right, int bottom) {
     }
     const std::unique_ptr<IPicture, ReleasePicture> picture(readipicture(filename));
     if (!picture) return;
-    bool drawn = false;
-    {
-        ActivePage page;
-        if (page) {
-            OLE_XSIZE_HIMETRIC width = 0;
-            OLE_YSIZE_HIMETRIC height = 0;
-            picture->get_Width(&width);
-            picture->get_Height(&height);
-            // The source runs up from the picture's bottom edge, which draws it upright.
-            const long long across = std::llabs(0LL + right - left) + 1;
-            const long long down = std::llabs(0LL + bottom - top) + 1;
-            // A side longer than INT_MAX pixels (possible only past 2^31) is cut to INT_MAX,
-            // measured from (left, top): the platform's extents are ints.
-            picture->Render(page.dc, left, top, LONG(std::min<long long>(across, INT_MAX)),
-                            LONG(std::min<long long>(down, INT_MAX)), 0, height, width, -height,
-                            nullptr);
-            drawn = true;
-        }
-    }
-    // Like every drawing call, one that could not have the lock asks for no repaint.
-    if (drawn) RefreshWindow(nullptr);
+    // Like every drawing call, one that could not have the lock draws nothing and asks for no
+    // repaint.
+    const ActivePage page;
+    if (!page) return;
+    OLE_XSIZE_HIMETRIC width = 0;
+    OLE_YSIZE_HIMETRIC height = 0;
+    picture->get_Width(&width);
+    picture->get_Height(&height);
+    // The source runs up from the picture's bottom edge, which draws it upright.
+    const long long across = std::llabs(0LL + right - left) + 1;
+    const long long down = std::llabs(0LL + bottom - top) + 1;
+    // A side longer than INT_MAX pixels (possible only past 2^31) is cut to INT_MAX,
+    // measured from (left, top): the platform's extents are ints.
+    picture->Render(page.dc, left, top, LONG(std::min<long long>(across, INT_MAX)),
+                    LONG(std::min<long long>(down, INT_MAX)), 0, height, width, -height, nullptr);
+    page.repaint(nullptr);
 }
 
 }  // namespace

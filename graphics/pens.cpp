@@ -1,5 +1,6 @@
-// Line styles, pens and the write mode. Every page holds a geometric pen made from the window's
-// line settings and drawing colour; setcolor and setlinestyle replace all four. The platform
+// Line styles, pens and the write mode. Every page holds a geometric pen of its own made from the
+// window's line settings and drawing colour; setcolor and setlinestyle change all four, in place
+// once the pages have pens of their own, and not at all when they ask for the pens in force. The platform
 // draws a dash of length d as d + 1 pixels (its square caps add half the width at each end),
 // which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z + 1.
 #include <bit>
@@ -19,8 +20,8 @@ constexpr PenStyle kDashed{2, {7, 4}};
 
 // A line style outside 0..4 is kept as given but has no dashes of its own; it draws solid,
 // the style a caller passing an unknown value most likely wants to see.
-PenStyle dashesFor(int lineStyle) {
-    switch (lineStyle) {
+PenStyle dashesFor(const PenMade& pen) {
+    switch (pen.style) {
         case DOTTED_LINE:
             return kDotted;
         case CENTER_LINE:
@@ -28,7 +29,7 @@ PenStyle dashesFor(int lineStyle) {
         case DASHED_LINE:
             return kDashed;
         case USERBIT_LINE:
-            return CreateUserStyle();
+            return CreateUserStyle(pen.pattern);
         default:
             return kSolid;
     }
@@ -36,8 +37,8 @@ PenStyle dashesFor(int lineStyle) {
 
 }  // namespace
 
-PenStyle CreateUserStyle() {
-    unsigned bits = BGI__GetWindowDataPtr()->lineSettings.upattern & 0xFFFFu;
+PenStyle CreateUserStyle(unsigned upattern) {
+    unsigned bits = upattern & 0xFFFFu;
     if (bits == 0) return PenStyle{2, {0, 16}};
 
     PenStyle style{};
@@ -70,23 +71,37 @@ PenStyle CreateUserStyle() {
     return style;
 }
 
-void CreateNewPen() {
-    WindowData* data = BGI__GetWindowDataPtr();
-    const LOGBRUSH brush{BS_SOLID, converttorgb(data->color), 0};
-    const PenStyle style = dashesFor(data->lineSettings.linestyle);
-    const auto width = DWORD(data->lineSettings.thickness);
-    ActivePage page;
-    if (!page) return;
-    for (HDC dc : data->pageDC) {
-        // A pen the platform refuses to make leaves the page with the pen it had.
+PenMade PenFor(const WindowData& data) {
+    const linesettingstype& line = data.lineSettings;
+    const unsigned pattern = line.linestyle == USERBIT_LINE ? line.upattern & 0xFFFFu : 0u;
+    return PenMade{true, converttorgb(data.color), line.linestyle, pattern, line.thickness};
+}
+
+void GivePagesPen(const ActivePage& page, const PenMade& wanted) {
+    const LOGBRUSH brush{BS_SOLID, wanted.colour, 0};
+    const PenStyle style = dashesFor(wanted);
+    const auto width = DWORD(wanted.thickness);
+    bool given = true;
+    for (HDC dc : page.data->pageDC) {
+        // A page's own pen is changed in place; a page holding a stock pen gets a new one. A pen
+        // the platform refuses to make leaves the page with the pen it had.
+        auto* held = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
+        if (RemakePen(held, kPenFlags, width, &brush, style.count, style.lengths)) continue;
         if (HPEN pen = ExtCreatePen(kPenFlags, width, &brush, style.count, style.lengths))
             DeleteObject(SelectObject(dc, pen));
+        else
+            given = false;
     }
+    page.data->pagesPen = given ? wanted : PenMade{};
 }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
-    BGI__GetWindowDataPtr()->lineSettings = linesettingstype{linestyle, upattern, thickness};
-    CreateNewPen();
+    WindowData& data = *BGI__GetWindowDataPtr();
+    data.lineSettings = linesettingstype{linestyle, upattern, thickness};
+    const PenMade wanted = PenFor(data);
+    if (data.pagesPen == wanted) return;
+    const ActivePage page(data);
+    if (page) GivePagesPen(page, wanted);
 }
 
 // Before the first setlinestyle, upattern reads as 0: the record starts zeroed and the defaults

@@ -109,10 +109,10 @@ HFONT createFont(const WindowData& data) {
 // Builds the font for the stored style and user size and gives it to all four pages. The font
 // is made before the drawing lock is taken: finding a face can take a while the first time, and
 // the window thread should not wait for that to paint.
-void rebuildFont() {
-    HFONT font = createFont(*BGI__GetWindowDataPtr());
+void rebuildFont(WindowData& data) {
+    HFONT font = createFont(data);
     if (!font) return;  // no usable font installed: the pages keep the one they have
-    ActivePage page;
+    const ActivePage page(data);
     if (!page) {
         DeleteObject(font);
         return;
@@ -163,11 +163,11 @@ SIZE measure(const char* text) {
 }  // namespace
 
 void settextstyle(int font, int direction, int charsize) {
-    textsettingstype& text = BGI__GetWindowDataPtr()->textSettings;
-    text.font = font;
-    text.direction = direction;
-    text.charsize = charsize;
-    rebuildFont();
+    WindowData& data = *BGI__GetWindowDataPtr();
+    data.textSettings.font = font;
+    data.textSettings.direction = direction;
+    data.textSettings.charsize = charsize;
+    rebuildFont(data);
 }
 
 void setusercharsize(int multx, int divx, int multy, int divy) {
@@ -176,14 +176,14 @@ void setusercharsize(int multx, int divx, int multy, int divy) {
     data->charDivX = divx;
     data->charMultY = multy;
     data->charDivY = divy;
-    rebuildFont();
+    rebuildFont(*data);
 }
 
 void settextjustify(int horiz, int vert) {
     WindowData* data = BGI__GetWindowDataPtr();
     data->textSettings.horiz = horiz;
     data->textSettings.vert = vert;
-    ActivePage page;
+    const ActivePage page(*data);
     if (page) applyAlignment(*data);
 }
 
@@ -193,23 +193,19 @@ void gettextsettings(textsettingstype* texttypeinfo) {
 }
 
 void outtext(const char* textstring) {
-    {
-        ActivePage page;
-        if (!page) return;
-        useAlignmentMode(*page.data, kTextAlignedForOuttext);
-        TextOutA(page.dc, 0, 0, textstring, textLength(textstring));
-    }
-    RefreshWindow(nullptr);
+    const ActivePage page;
+    if (!page) return;
+    useAlignmentMode(*page.data, kTextAlignedForOuttext);
+    TextOutA(page.dc, 0, 0, textstring, textLength(textstring));
+    page.repaint(nullptr);
 }
 
 void outtextxy(int x, int y, const char* textstring) {
-    {
-        ActivePage page;
-        if (!page) return;
-        useAlignmentMode(*page.data, kTextAlignedForOuttextxy);
-        TextOutA(page.dc, x, y, textstring, textLength(textstring));
-    }
-    RefreshWindow(nullptr);
+    const ActivePage page;
+    if (!page) return;
+    useAlignmentMode(*page.data, kTextAlignedForOuttextxy);
+    TextOutA(page.dc, x, y, textstring, textLength(textstring));
+    page.repaint(nullptr);
 }
 
 int textwidth(const char* textstring) {

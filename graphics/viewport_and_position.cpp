@@ -10,7 +10,7 @@ void setviewport(int left, int top, int right, int bottom, int clip) {
     data->viewport = viewporttype{left, top, right, bottom, clip};
     HRGN region = clip ? CreateRectRgn(left, top, right, bottom) : nullptr;
     {
-        ActivePage page;
+        const ActivePage page(*data);
         if (page) {
             for (HDC dc : data->pageDC) {
                 SelectClipRgn(dc, region);

@@ -55,6 +55,8 @@ bool hold(WindowSlot* slot) {
 void destroyRecord(WindowData* data) {
     for (HANDLE handle : {data->drawMutex, data->keyEvent, data->readyEvent})
         if (handle) CloseHandle(handle);
+    DeleteObject(data->clearBrush);
+    DeleteObject(data->clipCopy);
     delete data;
 }
 

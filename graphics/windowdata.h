@@ -45,6 +45,26 @@ constexpr int kTextAlignmentNotApplied = 2;  // none since the defaults; text ou
 
 struct WindowSlot;
 
+// What the pages' pens were last made from (pens.cpp), so that asking for the same pen again
+// changes nothing. `made` is false while the pages hold pens made elsewhere (the defaults').
+struct PenMade {
+    bool made = false;
+    platform::COLORREF colour = 0;
+    int style = 0;         // the line style
+    unsigned pattern = 0;  // the user pattern's 16 bits, for USERBIT_LINE only
+    int thickness = 0;
+    bool operator==(const PenMade&) const = default;
+};
+
+// What a page's brush was last made from by setfillstyle (fills.cpp), likewise.
+struct BrushMade {
+    bool made = false;
+    int style = 0;                      // the fill style
+    platform::COLORREF colour = 0;      // the fill colour, for the styles painted in it
+    platform::COLORREF background = 0;  // the background colour, for EMPTY_FILL
+    bool operator==(const BrushMade&) const = default;
+};
+
 // Every field starts initialised (the record is value-initialised), so the window thread never
 // reads a field that initwindow has not reached yet.
 struct WindowData {
@@ -85,6 +105,13 @@ struct WindowData {
     std::atomic<int> visiblePage{0};  // the page the window shows
     std::atomic<int> drawPage{0};     // the active page, which drawing calls draw into
     HANDLE drawMutex = nullptr;       // the drawing lock (BGI__GetKorvexDC)
+    // Kept for reuse by the program's threads, under the drawing lock: what the pages' pens and
+    // brushes were made from, and the objects cleardevice and clearviewport need on every call,
+    // made once and freed with the record.
+    PenMade pagesPen{};
+    BrushMade pageBrush[kPages]{};
+    platform::HBRUSH clearBrush = nullptr;  // painted in the background colour
+    platform::HRGN clipCopy = nullptr;      // holds a page's clip region while cleardevice paints
 
     // Keyboard. Key codes for getch: pushed by the window thread, taken by the program's thread.
     std::mutex keyLock;         // guards keyQueue
@@ -171,20 +198,25 @@ void BGI__ReleaseKorvexDC(HWND hwnd = nullptr);
 HDC BGI__LockActivePage(WindowData& data);
 
 // Asks for a repaint of a rectangle in the active page's logical coordinates (right and bottom
-// exclusive), converted in place to device coordinates; null asks for the whole window.
+// exclusive), converted in place to device coordinates; null asks for the whole window. Takes
+// the drawing lock for it: a call that holds it already asks through ActivePage::repaint.
 void RefreshWindow(RECT* rect);
 
 // The drawing-call frame: the active page under the drawing lock for as long as the object
 // lives. When the lock could not be had in time, `dc` is null and the call draws nothing.
 class ActivePage {
 public:
-    ActivePage() : data(BGI__GetWindowDataPtr()), dc(BGI__LockActivePage(*data)) {}
+    ActivePage() : ActivePage(*BGI__GetWindowDataPtr()) {}
+    explicit ActivePage(WindowData& window) : data(&window), dc(BGI__LockActivePage(window)) {}
     ~ActivePage() {
         if (dc) platform::ReleaseMutex(data->drawMutex);
     }
     ActivePage(const ActivePage&) = delete;
     ActivePage& operator=(const ActivePage&) = delete;
     explicit operator bool() const { return dc != nullptr; }
+
+    // RefreshWindow in this turn of the lock, for a call that has drawn on the page.
+    void repaint(RECT* rect) const;
 
     WindowData* const data;
     const HDC dc;

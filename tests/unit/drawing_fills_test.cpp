@@ -157,5 +157,60 @@ TEST_F(DrawingFills, EmptyFillKeepsTheBackgroundOfTheMomentItWasSet) {
     EXPECT_EQ(getpixel(1, 1), BLUE);
 }
 
+// Pages keep the brushes they were given and setfillstyle changes nothing when asked for the brush
+// a page holds: each sequence ends with a setting that must still reach the active page.
+TEST_F(DrawingFills, ABrushAskedForAgainReachesEveryPageThatLacksIt) {
+    const char cross[8] = {char(0x81), 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, char(0x81)};
+    const struct Case {
+        const char* name;
+        void (*settings)(const char* pattern);
+        std::uint32_t filled;
+    } cases[] = {
+        {"the same brush on another page",
+         [](const char*) {
+             setfillstyle(SOLID_FILL, RED);
+             setactivepage(1);
+             setfillstyle(SOLID_FILL, RED);
+         },
+         0x800000},
+        {"after setfillpattern",
+         [](const char* pattern) {
+             setfillstyle(SOLID_FILL, RED);
+             setfillpattern(pattern, GREEN);
+             setfillstyle(SOLID_FILL, RED);
+         },
+         0x800000},
+        {"after graphdefaults",
+         [](const char*) {
+             setfillstyle(SOLID_FILL, RED);
+             graphdefaults();
+             setfillstyle(SOLID_FILL, RED);
+         },
+         0x800000},
+        {"an empty fill after the background changed",
+         [](const char*) {
+             setbkcolor(BLUE);
+             setfillstyle(EMPTY_FILL, RED);
+             setbkcolor(GREEN);
+             setfillstyle(EMPTY_FILL, RED);
+         },
+         0x008000},
+        {"another colour on the page's own brush",
+         [](const char*) {
+             setfillstyle(SOLID_FILL, RED);
+             setfillstyle(SOLID_FILL, YELLOW);
+         },
+         0xFFFF00},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        graphdefaults();
+        c.settings(cross);
+        bar(0, 0, 16, 16);
+        EXPECT_EQ(at(8, 8), c.filled);
+        EXPECT_EQ(at(1, 1), c.filled);
+    }
+}
+
 }  // namespace
 }  // namespace drawing_test

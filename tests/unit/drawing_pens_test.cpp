@@ -45,7 +45,8 @@ TEST_F(DrawingPens, UserPatternsBecomeTheseDashArrays) {
     };
     for (const Case& c : cases) {
         setlinestyle(USERBIT_LINE, c.pattern, 1);
-        EXPECT_EQ(lengthsOf(CreateUserStyle()), c.lengths) << std::hex << c.pattern;
+        EXPECT_EQ(lengthsOf(CreateUserStyle(c.pattern)), c.lengths) << std::hex << c.pattern;
+        EXPECT_EQ(dashesOf(*pageContext(2).pen), c.lengths) << std::hex << c.pattern;
     }
 }
 
@@ -66,6 +67,41 @@ TEST_F(DrawingPens, EveryPageGetsItsOwnPenOfTheStyleWidthAndColour) {
         for (int other = 0; other < page; ++other)
             EXPECT_NE(pageContext(other).pen, &pen) << page << " shares with " << other;
     }
+}
+
+// Once the pages have pens of their own, new settings change those pens: every page follows,
+// each still with its own.
+TEST_F(DrawingPens, PagesFollowEverySettingOnceTheyHaveTheirOwnPens) {
+    setcolor(LIGHTRED);
+    setlinestyle(DOTTED_LINE, 1, 3);
+    const platform::Pen* own[4];
+    for (int page = 0; page < 4; ++page) own[page] = pageContext(page).pen;
+    setcolor(GREEN);
+    setlinestyle(USERBIT_LINE, 0x00FF, 1);
+    for (int page = 0; page < 4; ++page) {
+        const platform::Pen& pen = *pageContext(page).pen;
+        EXPECT_EQ(&pen, own[page]) << page;
+        EXPECT_EQ(pen.width, 1) << page;
+        EXPECT_EQ(pen.color, 0x008000u) << page;
+        EXPECT_EQ(dashesOf(pen), (std::vector<platform::DWORD>{7, 9})) << page;
+        EXPECT_EQ(pageContext(page).textColor, 0x008000u) << page;
+    }
+    setlinestyle(SOLID_LINE, 0, 3);
+    setactivepage(2);
+    line(10, 20, 60, 20);
+    for (int y : {19, 20, 21}) EXPECT_EQ(at(30, y), 0x008000u) << y;
+}
+
+// The colour in force asked for again changes nothing, but the pages' pens and text colour are
+// made again once something else replaced them.
+TEST_F(DrawingPens, TheColourInForceIsMadeAgainAfterTheDefaultsReplacedThePens) {
+    setcolor(RED);
+    graphdefaults();  // the stock white pen, and the drawing colour white
+    setcolor(RED);
+    setactivepage(2);
+    line(10, 20, 60, 20);
+    EXPECT_EQ(at(30, 20), 0x800000u);
+    EXPECT_EQ(pageContext(2).textColor, 0x000080u);
 }
 
 TEST_F(DrawingPens, SetcolorKeepsTheLineStyleAndWidth) {

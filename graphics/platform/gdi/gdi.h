@@ -115,6 +115,14 @@ HBRUSH CreateHatchBrush(int hatch, COLORREF color);
 // Monochrome pattern brush from the bitmap's top-left 8 by 8 pixels (a 1-bit bitmap at least
 // that large): 0 bits paint in the context's text colour, 1 bits in its background colour.
 HBRUSH CreatePatternBrush(HBITMAP bitmap);
+// Any of the three above, as LOGBRUSH describes it (BS_PATTERN: lbHatch holds the bitmap).
+HBRUSH CreateBrushIndirect(const LOGBRUSH* how);
+// Give an existing pen or brush what ExtCreatePen or CreateBrushIndirect would make of these
+// arguments, without making an object: every context holding it draws with the new one from
+// then on. FALSE, with the object unchanged, for a stock object or arguments the makers refuse.
+BOOL RemakePen(HPEN pen, DWORD style, DWORD width, const LOGBRUSH* brush, DWORD dashCount,
+               const DWORD* dashes);
+BOOL RemakeBrush(HBRUSH brush, const LOGBRUSH* how);
 
 // Bitmaps of 1 or 32 bits per pixel. 1-bit rows are word-aligned, bit 7 leftmost; 32-bit rows
 // hold 4 bytes a pixel, B, G, R, unused. Rows run from the top.

@@ -37,8 +37,9 @@ public:
 thread_local DWORD lastError = ERROR_SUCCESS;
 thread_local std::string lastErrorSentence;
 
-// Identifies the calling thread by the address of a per-thread byte: never 0 or 1.
-thread_local char threadTag;
+// Identifies the calling thread by the address of a per-thread word: never 0, and with its low
+// bits clear (Mutex keeps its own marks there).
+alignas(4) thread_local char threadTag;
 std::uintptr_t currentThread() {
     return reinterpret_cast<std::uintptr_t>(&threadTag);
 }
@@ -46,19 +47,21 @@ std::uintptr_t currentThread() {
 }  // namespace
 
 // A recursive mutex that remembers its owner, so that a release by a thread that does not hold
-// it fails instead of corrupting the lock. Taking a free lock nobody waits for is one atomic
-// exchange, as is releasing it: every drawing call takes the drawing lock, so that path is kept
-// free of system calls and locks. A thread that finds it held spins briefly, then queues on a
-// condition variable, and a release with waiters hands the lock to one of them instead of leaving
-// it free for whoever comes next, so the window thread's paint is never starved by a program
-// drawing in a tight loop. Taking a mutex is where a thread stops while another ends the process.
+// it fails instead of corrupting the lock. One word says who holds it and whether anyone waits:
+// taking a free lock nobody waits for is one compare-and-swap, and so is releasing it; every
+// drawing call takes the drawing lock, so that path is kept free of system calls and locks. A
+// thread that finds it held spins briefly, then marks the word and queues on a condition
+// variable, and a release that finds the mark hands the lock to one of the waiters instead of
+// leaving it free for whoever comes next, so the window thread's paint is never starved by a
+// program drawing in a tight loop. Taking a mutex is where a thread stops while another ends the
+// process.
 class Mutex final : public KernelObject {
 public:
     Mutex* asMutex() override { return this; }
 
     bool lock(DWORD milliseconds) {
         const std::uintptr_t self = currentThread();
-        if (owner_.load(std::memory_order_relaxed) == self) {
+        if (ownerOf(word_.load(std::memory_order_relaxed)) == self) {
             ++depth_;
             return true;
         }
@@ -66,7 +69,10 @@ public:
         // straight from its memory not much longer: a short spin nearly always gets it without
         // the two thread switches that sleeping and being handed the lock cost.
         for (int spin = 0; spin < kSpins; ++spin) {
-            if (tryTake(self)) {
+            std::uintptr_t expected = kFree;
+            if (word_.load(std::memory_order_relaxed) == kFree &&
+                word_.compare_exchange_strong(expected, self, std::memory_order_acquire)) {
+                depth_ = 1;
                 tookKernelLock();
                 return true;
             }
@@ -82,22 +88,21 @@ public:
     }
 
     bool unlock() {
-        if (owner_.load(std::memory_order_relaxed) != currentThread()) return false;
+        const std::uintptr_t self = currentThread();
+        if (ownerOf(word_.load(std::memory_order_relaxed)) != self) return false;
         if (--depth_ > 0) return true;
-        // Once the lock is let go, its next owner may close the last handle to it (a window's
-        // thread does, right after taking its drawing lock to close); the rest of this call
-        // keeps the object alive with a reference of its own.
+        std::uintptr_t expected = self;
+        if (word_.compare_exchange_strong(expected, kFree, std::memory_order_release)) {
+            leftKernelLock();
+            return true;
+        }
+        // Someone waits. Once the lock is handed over, its next owner may close the last handle
+        // to it (a window's thread does, right after taking its drawing lock to close); the rest
+        // of this call keeps the object alive with a reference of its own.
         addRef();
-        if (waiters_.load(std::memory_order_seq_cst) == 0) {
-            owner_.store(kFree, std::memory_order_seq_cst);
-            // A thread that began to wait meanwhile may have seen the lock still held.
-            if (waiters_.load(std::memory_order_seq_cst) != 0) {
-                std::lock_guard guard(state_);
-                released_.notify_one();
-            }
-        } else {
+        {
             std::lock_guard guard(state_);
-            owner_.store(kHandedOver, std::memory_order_seq_cst);
+            word_.store(waiting_ > 0 ? kHandedOver : kFree, std::memory_order_release);
             released_.notify_one();
         }
         leftKernelLock();
@@ -106,21 +111,15 @@ public:
     }
 
 private:
+    // The word: kFree, kHandedOver (released to the waiters only), or the owner's tag, with
+    // kWaitersMark added while threads wait. Tags are word-aligned addresses: their low bits are
+    // clear.
     static constexpr std::uintptr_t kFree = 0;
-    static constexpr std::uintptr_t kHandedOver = 1;  // released to the waiters only
-    static constexpr int kSpins = 400;                // a few tens of microseconds
+    static constexpr std::uintptr_t kHandedOver = 2;
+    static constexpr std::uintptr_t kWaitersMark = 1;
+    static constexpr int kSpins = 400;  // a few tens of microseconds
 
-    // Takes the lock if it is free and no thread is queued for it.
-    bool tryTake(std::uintptr_t self) {
-        std::uintptr_t expected = kFree;
-        if (waiters_.load(std::memory_order_seq_cst) == 0 &&
-            owner_.load(std::memory_order_relaxed) == kFree &&
-            owner_.compare_exchange_strong(expected, self, std::memory_order_seq_cst)) {
-            depth_ = 1;
-            return true;
-        }
-        return false;
-    }
+    static std::uintptr_t ownerOf(std::uintptr_t word) { return word & ~kWaitersMark; }
 
     static void pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -130,17 +129,28 @@ private:
 #endif
     }
 
+    // Under state_: takes the lock when it is free or handed over, keeping the mark while other
+    // threads still wait; otherwise marks the owner's word so that its release wakes a waiter.
+    bool takeOrMark(std::uintptr_t self) {
+        std::uintptr_t seen = word_.load(std::memory_order_relaxed);
+        for (;;) {
+            if (seen == kFree || seen == kHandedOver) {
+                const std::uintptr_t mine = waiting_ > 1 ? self | kWaitersMark : self;
+                if (word_.compare_exchange_weak(seen, mine, std::memory_order_acquire))
+                    return true;
+            } else if (seen & kWaitersMark) {
+                return false;
+            } else if (word_.compare_exchange_weak(seen, seen | kWaitersMark,
+                                                   std::memory_order_relaxed)) {
+                return false;
+            }
+        }
+    }
+
     bool lockAfterWaiting(std::uintptr_t self, DWORD milliseconds) {
         std::unique_lock guard(state_);
-        waiters_.fetch_add(1, std::memory_order_seq_cst);
-        const auto take = [&] {
-            std::uintptr_t seen = owner_.load(std::memory_order_seq_cst);
-            while (seen == kFree || seen == kHandedOver) {
-                if (owner_.compare_exchange_weak(seen, self, std::memory_order_seq_cst))
-                    return true;
-            }
-            return false;
-        };
+        ++waiting_;
+        const auto take = [&] { return takeOrMark(self); };
         bool taken = true;
         {
             const WaitingInLayer waiting;
@@ -150,24 +160,23 @@ private:
                 taken = released_.wait_for(guard, std::chrono::milliseconds(milliseconds), take);
             }
         }
-        waiters_.fetch_sub(1, std::memory_order_seq_cst);
+        --waiting_;
         if (taken) {
             depth_ = 1;
-        } else if (owner_.load(std::memory_order_seq_cst) == kHandedOver) {
+        } else if (word_.load(std::memory_order_relaxed) == kHandedOver) {
             // A hand-over this thread gave up on goes to the next waiter, or frees the lock.
-            std::uintptr_t handed = kHandedOver;
-            if (waiters_.load(std::memory_order_seq_cst) > 0)
+            if (waiting_ > 0)
                 released_.notify_one();
             else
-                owner_.compare_exchange_strong(handed, kFree, std::memory_order_seq_cst);
+                word_.store(kFree, std::memory_order_release);
         }
         return taken;
     }
 
-    std::atomic<std::uintptr_t> owner_{kFree};
-    std::atomic<int> waiters_{0};
+    std::atomic<std::uintptr_t> word_{kFree};
     int depth_ = 0;  // the owner's alone
     std::mutex state_;
+    int waiting_ = 0;  // threads queued on released_; under state_
     std::condition_variable released_;
 };
 
