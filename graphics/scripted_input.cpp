@@ -33,6 +33,7 @@ struct Action {
     ScriptEvent event;
     bool repeat = false;     // a held key's repeat
     bool moveFirst = false;  // a click away from the pointer: the pointer moves there first
+    bool marked = false;     // posted with a kScriptedEventHandled mark after it
 };
 
 struct Player {
@@ -48,7 +49,13 @@ struct Player {
     Clock::time_point nextRepeat;
     int pointerX = 0, pointerY = 0;
 
+    // Events taken from the script that the window thread has not handled yet are in flight.
+    long marksPosted = 0;
+    long marksHandled = 0;
+
     bool usedUp() const { return next == events.size(); }
+    // Used up, and every event handled: the program can have seen them all.
+    bool settled() const { return usedUp() && marksHandled == marksPosted; }
     // When the next event is due: a pause its length after the previous event, any other at once.
     Clock::time_point nextDue() const {
         const ScriptEvent& event = events[next];
@@ -91,6 +98,8 @@ Action take(Player& p, Clock::time_point now) {
     Action action{p.events[p.next++]};
     p.lastEvent = now;
     ScriptEvent& event = action.event;
+    action.marked = event.kind != Kind::snapshot && event.kind != Kind::pause;
+    if (action.marked) ++p.marksPosted;
     switch (event.kind) {
         case Kind::type:
             p.repeating.reset();  // another key stops a held one's repeat
@@ -123,12 +132,15 @@ Action take(Player& p, Clock::time_point now) {
     return action;
 }
 
-// Posts to the window under its drawing lock, which its thread takes to let go of the window.
+// Posts to the window under its drawing lock, which its thread takes to let go of the window;
+// false when there was no window to post to.
 template <typename Post>
-void postTo(WindowData& data, Post post) {
-    if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) return;
-    if (data.window) post(data.window);
+bool postTo(WindowData& data, Post post) {
+    if (WaitForSingleObject(data.drawMutex, kDrawLockWaitMs) != WAIT_OBJECT_0) return false;
+    const bool posted = data.window != nullptr;
+    if (posted) post(data.window);
     ReleaseMutex(data.drawMutex);
+    return posted;
 }
 
 void click(HWND window, const Action& action) {
@@ -179,6 +191,11 @@ void perform(const Action& action, WindowData& data) {
         case Kind::pause:
             break;
     }
+    // The mark follows the event's messages through the window's queue; an event that found no
+    // window to go to is handled as far as it ever will be.
+    if (action.marked &&
+        !postTo(data, [](HWND window) { PostMessageA(window, kScriptedEventHandled, 0, 0); }))
+        scriptedEventHandled();
     // A getch waiting for the script's next key looks again; a typed key wakes it as it comes
     // through the window thread.
     if (e.kind != Kind::type) SetEvent(data.keyEvent);
@@ -218,7 +235,7 @@ void play(Player& p) {
             else
                 wakeAt(p.nextDue());
         }
-        if (!action && p.usedUp() && p.endAfter.count() > 0) {
+        if (!action && p.settled() && p.endAfter.count() > 0) {
             if (p.endDue() <= now) {
                 p.ended = true;
                 guard.unlock();
@@ -253,6 +270,7 @@ DWORD endOrWait(Player& p, std::unique_lock<std::mutex>& guard, WindowData& data
         const auto wait = std::chrono::ceil<milliseconds>(p.nextDue() - now).count();
         return DWORD(std::max<long long>(wait, 1));
     }
+    if (!p.settled()) return 1;
     if (p.endDue() > now) return DWORD(std::chrono::ceil<milliseconds>(p.endDue() - now).count());
     p.ended = true;
     guard.unlock();
@@ -261,6 +279,15 @@ DWORD endOrWait(Player& p, std::unique_lock<std::mutex>& guard, WindowData& data
 }
 
 }  // namespace
+
+void scriptedEventHandled() {
+    Player& p = player();
+    {
+        std::lock_guard guard(p.lock);
+        ++p.marksHandled;
+    }
+    p.changed.notify_all();
+}
 
 bool inputIsScripted() {
     static const bool scripted = std::getenv("KORVEX_KEYS") != nullptr;

@@ -22,6 +22,12 @@ struct KeyboardLook {
 // KORVEX_END_AFTER passed since its last event, ends the run.
 KeyboardLook lookAtScriptedKeyboard(WindowData& data);
 
+// The message the script posts to the window after each of its events; the window thread calls
+// scriptedEventHandled() for it, and the run does not end while the script waits for one, so
+// that the program sees the script's last event before the end.
+constexpr platform::UINT kScriptedEventHandled = platform::WM_APP + 0x4B;
+void scriptedEventHandled();
+
 // A look at the mouse (ismouseclick and getmouseclick finding nothing, mousex, mousey): ends the
 // run as a look at the keyboard does; types nothing.
 void lookAtScriptedMouse(WindowData& data);

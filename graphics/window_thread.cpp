@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/font/font_object.h"
+#include "scripted_input.h"
 #include "snapshot.h"
 #include "windowdata.h"
 
@@ -218,6 +219,9 @@ LRESULT WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_KILLFOCUS:
             if (data) releaseAllKeys(*data);
             break;
+        case kScriptedEventHandled:
+            scriptedEventHandled();
+            return 0;
         case WM_CHAR:
             cls_OnChar(window, char(wParam & 0xFF), int(lParam & 0xFFFF));
             return 0;

@@ -164,6 +164,7 @@ constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 constexpr UINT WM_MOUSEWHEEL = 0x020A;
 constexpr UINT WM_MOUSELAST = 0x020A;
+constexpr UINT WM_APP = 0x8000;  // the first of the messages an application defines for itself
 
 // Hit-test answers.
 constexpr LRESULT HTNOWHERE = 0;

@@ -103,6 +103,9 @@ describe('keys and the mouse in the page', () => {
         const typed = await nativeSnapshot('examples/example_keys_and_mouse', { keys });
         const clicked = await nativeSnapshot('examples/example_keys_and_mouse', {
             keys: `${keys}{click 120 80}`,
+            // The program reads clicks once per turn of its loop, after the look that would
+            // otherwise end the run.
+            endAfter: 300,
         });
         const page = await browser.open('example_keys_and_mouse');
         await page.firstFrame();

@@ -18,18 +18,20 @@ export function nativeBuildDir() {
 }
 
 // Runs the native program (a path inside the native build folder) headless with the given keys
-// in a folder of its own until it ends. Resolves to its exit status, what it printed, the picture
+// in a folder of its own until it ends (`endAfter`: KORVEX_END_AFTER, for a script that ends
+// with an event the program reads later than its next look at the keyboard, such as a click). Resolves to its exit status, what it printed, the picture
 // its window showed last (as a picture and as the bitmap file's bytes) and the bytes of each of
 // `files` that it wrote in its folder.
 export async function nativeSnapshot(
     program,
-    { args = [], keys = '', files = [], timeout = 20000 } = {},
+    { args = [], keys = '', endAfter = 0, files = [], timeout = 20000 } = {},
 ) {
     const executable = path.join(nativeBuildDir(), program);
     if (!fs.existsSync(executable)) throw new Error(`${executable} was not built`);
     const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'korvex-snapshot-'));
     const snapshot = path.join(dir, 'snapshot.bmp');
     const env = { ...process.env, KORVEX_HEADLESS: '1', KORVEX_KEYS: keys };
+    env.KORVEX_END_AFTER = String(endAfter);
     env.KORVEX_SNAPSHOT = snapshot;
     // No sound server answers there, so a program that plays sound runs the same everywhere.
     env.PULSE_SERVER = 'unix:/nonexistent/pulse';
