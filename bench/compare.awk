@@ -1,7 +1,8 @@
 # Sets the figures of two runs of the benchmarks side by side: `awk -f bench/compare.awk
 # BEFORE AFTER`, each file the output of the same benchmark. A figure is a line's first number
 # after its label, where the label ends at a colon or at two spaces; of Google Benchmark's
-# aggregates only the median is kept. Prints the figures both runs have, with after / before.
+# aggregates only the median is kept, and colour codes are ignored. Prints the figures both runs
+# have, with after / before.
 function figure(line) {
     if (line ~ /_(mean|stddev|cv)[ \t]/) return 0
     if (match(line, /^[ \t]*[^ \t:]+([ \t][^ \t:]+)*(:[ \t]*|[ \t][ \t]+)[-+]?[0-9][0-9.]*/)) {
@@ -17,6 +18,7 @@ function figure(line) {
 }
 FNR == 1 { file++ }
 {
+    gsub(/\033\[[0-9;]*m/, "")
     if (!figure($0)) next
     if (file == 1) {
         if (!(label in before)) { order[++count] = label; before[label] = value }

@@ -30,8 +30,8 @@ static void stopIfClosing(WindowData& data) {
 // The script's next key, when it is due: typed, and waited for until it comes through the
 // window thread, so that the program sees it at this look and the script goes on one key per
 // look. Otherwise how long to wait before looking again.
-static KeyboardLook typeScriptedKey(WindowData& data) {
-    const KeyboardLook look = lookAtScriptedKeyboard(data);
+static KeyboardLook typeScriptedKey(WindowData& data, long handled) {
+    const KeyboardLook look = lookAtScriptedKeyboard(data, handled);
     if (!look.typed) return look;
     for (int wait = 0; wait < kScriptedKeyPolls && !queued(data); ++wait) {
         WaitForSingleObject(data.keyEvent, kScriptedKeyPollMs);
@@ -45,6 +45,7 @@ static KeyboardLook typeScriptedKey(WindowData& data) {
 int getch() {
     WindowData* data = BGI__GetWindowDataPtr();
     for (;;) {
+        const long handled = scriptedEventsHandled();
         {
             std::lock_guard guard(data->keyLock);
             if (!data->keyQueue.empty()) {
@@ -54,13 +55,14 @@ int getch() {
             }
         }
         stopIfClosing(*data);
-        const DWORD wait = inputIsScripted() ? typeScriptedKey(*data).waitMs : INFINITE;
+        const DWORD wait = inputIsScripted() ? typeScriptedKey(*data, handled).waitMs : INFINITE;
         WaitForSingleObject(data->keyEvent, wait);
     }
 }
 
 int kbhit() {
     WindowData* data = BGI__GetWindowDataPtr();
+    const long handled = scriptedEventsHandled();
     if (queued(*data)) return 1;
-    return inputIsScripted() && typeScriptedKey(*data).typed ? 1 : 0;
+    return inputIsScripted() && typeScriptedKey(*data, handled).typed ? 1 : 0;
 }

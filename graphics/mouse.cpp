@@ -19,8 +19,8 @@ int kindIndex(int kind) {
 }
 
 // A look that found nothing new: in a scripted run, where the run may end.
-void lookedAtMouse(WindowData& data) {
-    if (inputIsScripted()) lookAtScriptedMouse(data);
+void lookedAtMouse(WindowData& data, long handled) {
+    if (inputIsScripted()) lookAtScriptedMouse(data, handled);
 }
 
 }  // namespace
@@ -29,12 +29,13 @@ bool ismouseclick(int kind) {
     const int index = kindIndex(kind);
     if (index < 0) return false;  // not a mouse kind: nothing was ever recorded for it
     WindowData* data = BGI__GetWindowDataPtr();
+    const long handled = scriptedEventsHandled();
     bool found;
     {
         std::lock_guard guard(data->mouseLock);
         found = !data->mouseQueues[index].empty();
     }
-    if (!found) lookedAtMouse(*data);
+    if (!found) lookedAtMouse(*data, handled);
     return found;
 }
 
@@ -44,6 +45,7 @@ void getmouseclick(int kind, int* x, int* y) {
     // Not a mouse kind: answered as an empty queue, (-1, -1).
     if (index >= 0) {
         WindowData* data = BGI__GetWindowDataPtr();
+        const long handled = scriptedEventsHandled();
         bool found = false;
         {
             std::lock_guard guard(data->mouseLock);
@@ -55,7 +57,7 @@ void getmouseclick(int kind, int* x, int* y) {
                 queue.pop_front();
             }
         }
-        if (!found) lookedAtMouse(*data);
+        if (!found) lookedAtMouse(*data, handled);
     }
     if (x) *x = foundX;
     if (y) *y = foundY;
@@ -71,14 +73,14 @@ void clearmouseclick(int kind) {
 
 int mousex(void) {
     WindowData* data = BGI__GetWindowDataPtr();
-    lookedAtMouse(*data);
+    lookedAtMouse(*data, scriptedEventsHandled());
     std::lock_guard guard(data->mouseLock);
     return data->mousePos.x;
 }
 
 int mousey(void) {
     WindowData* data = BGI__GetWindowDataPtr();
-    lookedAtMouse(*data);
+    lookedAtMouse(*data, scriptedEventsHandled());
     std::lock_guard guard(data->mouseLock);
     return data->mousePos.y;
 }

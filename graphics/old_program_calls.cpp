@@ -19,7 +19,7 @@ namespace {
 // Asking is a look at the keyboard: in a scripted run the script's next key is typed when due.
 std::atomic<std::uint8_t>* keyStateOf(int virtualKey) {
     WindowData* data = BGI__CurrentWindowData();
-    if (data && inputIsScripted()) lookAtScriptedKeyboard(*data);
+    if (data && inputIsScripted()) lookAtScriptedKeyboard(*data, scriptedEventsHandled());
     if (!data || virtualKey <= 0 || virtualKey >= int(std::size(data->keyStates))) return nullptr;
     return &data->keyStates[virtualKey];
 }

@@ -4,6 +4,7 @@
 #include "scripted_input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -49,13 +50,14 @@ struct Player {
     Clock::time_point nextRepeat;
     int pointerX = 0, pointerY = 0;
 
-    // Events taken from the script that the window thread has not handled yet are in flight.
-    long marksPosted = 0;
-    long marksHandled = 0;
+    // Events taken from the script with a mark, and the marks the window thread has handled
+    // (read without the lock by scriptedEventsHandled).
+    long marked = 0;
+    std::atomic<long> handled{0};
 
     bool usedUp() const { return next == events.size(); }
     // Used up, and every event handled: the program can have seen them all.
-    bool settled() const { return usedUp() && marksHandled == marksPosted; }
+    bool settled() const { return usedUp() && handled == marked; }
     // When the next event is due: a pause its length after the previous event, any other at once.
     Clock::time_point nextDue() const {
         const ScriptEvent& event = events[next];
@@ -99,7 +101,7 @@ Action take(Player& p, Clock::time_point now) {
     p.lastEvent = now;
     ScriptEvent& event = action.event;
     action.marked = event.kind != Kind::snapshot && event.kind != Kind::pause;
-    if (action.marked) ++p.marksPosted;
+    if (action.marked) ++p.marked;
     switch (event.kind) {
         case Kind::type:
             p.repeating.reset();  // another key stops a held one's repeat
@@ -262,15 +264,17 @@ void play(Player& p) {
     }
 }
 
-// Ends the run when the script is used up and KORVEX_END_AFTER has passed; otherwise the
-// milliseconds until it will have, or until the next event.
-DWORD endOrWait(Player& p, std::unique_lock<std::mutex>& guard, WindowData& data) {
+// Ends the run when the script is used up, every event handled before the look began (`handled`,
+// from scriptedEventsHandled) and KORVEX_END_AFTER passed; otherwise the milliseconds until it
+// will have, or until the next event. An event handled while the program looked may be what
+// the look missed: the next look decides.
+DWORD endOrWait(Player& p, std::unique_lock<std::mutex>& guard, WindowData& data, long handled) {
     const Clock::time_point now = Clock::now();
     if (!p.usedUp()) {
         const auto wait = std::chrono::ceil<milliseconds>(p.nextDue() - now).count();
         return DWORD(std::max<long long>(wait, 1));
     }
-    if (!p.settled()) return 1;
+    if (!p.settled() || p.handled != handled) return 1;
     if (p.endDue() > now) return DWORD(std::chrono::ceil<milliseconds>(p.endDue() - now).count());
     p.ended = true;
     guard.unlock();
@@ -284,7 +288,7 @@ void scriptedEventHandled() {
     Player& p = player();
     {
         std::lock_guard guard(p.lock);
-        ++p.marksHandled;
+        ++p.handled;
     }
     p.changed.notify_all();
 }
@@ -307,7 +311,11 @@ void startScriptedInput() {
     });
 }
 
-KeyboardLook lookAtScriptedKeyboard(WindowData& data) {
+long scriptedEventsHandled() {
+    return inputIsScripted() ? player().handled.load() : 0;
+}
+
+KeyboardLook lookAtScriptedKeyboard(WindowData& data, long handled) {
     startScriptedInput();
     Player& p = player();
     std::unique_lock guard(p.lock);
@@ -318,12 +326,12 @@ KeyboardLook lookAtScriptedKeyboard(WindowData& data) {
         perform(action, data);
         return {true, INFINITE};
     }
-    return {false, endOrWait(p, guard, data)};
+    return {false, endOrWait(p, guard, data, handled)};
 }
 
-void lookAtScriptedMouse(WindowData& data) {
+void lookAtScriptedMouse(WindowData& data, long handled) {
     startScriptedInput();
     Player& p = player();
     std::unique_lock guard(p.lock);
-    if (!p.ended && p.usedUp()) endOrWait(p, guard, data);
+    if (!p.ended && p.usedUp()) endOrWait(p, guard, data, handled);
 }

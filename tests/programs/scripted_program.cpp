@@ -4,6 +4,7 @@
 //              press of the space bar adds a yellow tick
 //   mouse      prints every click it finds (kind, x, y); a handler dots each left press yellow
 //   handler    only the handler's dots: the program never looks for input
+//   click      looks for a left click without pause, dots it yellow, then waits in getch
 // Each prints "ready" once its window is open and runs until the script ends it.
 #include <graphics.h>
 
@@ -80,6 +81,14 @@ int main(int argc, char** argv) {
     if (kind == "animation") animation();
     if (kind == "game") game();
     if (kind == "mouse") mouse();
+    if (kind == "click") {
+        while (!ismouseclick(WM_LBUTTONDOWN)) {
+        }
+        int x, y;
+        getmouseclick(WM_LBUTTONDOWN, &x, &y);
+        dot(x, y);
+        for (;;) getch();
+    }
     if (kind == "handler") {
         registermousehandler(WM_LBUTTONDOWN, dot);
         for (;;) delay(10);

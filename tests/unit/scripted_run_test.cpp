@@ -122,6 +122,18 @@ TEST(ScriptedRun, TheMouseReachesQueuesAndHandlers) {
     EXPECT_EQ(run.snapshot->at(30, 40), 0u);
 }
 
+// With KORVEX_END_AFTER at 0 the run ends at the first look after the script's last event, but
+// not before the window has handled that event: a program looking for the click without pause
+// gets it and answers it before the end picture.
+TEST(ScriptedRun, TheLastEventReachesTheProgramBeforeTheEnd) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const ScriptedRun run = runScripted(SCRIPTED_PROGRAM_PATH, {"click"}, "{click 10 20}");
+        expectEndedWell(run);
+        ASSERT_TRUE(run.snapshot);
+        EXPECT_EQ(run.snapshot->at(10, 20), kYellow) << "attempt " << attempt;
+    }
+}
+
 // A program that never looks for input is ended by the script's own thread once
 // KORVEX_END_AFTER has passed, after the click its handler drew.
 TEST(ScriptedRun, AProgramThatNeverLooksEndsAfterTheScript) {

@@ -23,8 +23,8 @@ bool inClient(const Window& window, int x, int y) {
     return x >= 0 && y >= 0 && x < window.clientWidth && y < window.clientHeight;
 }
 
-bool DoubleClickRule::press(const Window& window, unsigned button, std::uint32_t time, int x,
-                            int y) {
+bool ClientMouse::press(const Window& window, unsigned button, std::uint32_t time, int x, int y) {
+    held_ |= 1u << button;
     // Time differences wrap as the 32-bit clock does.
     const bool doubleClick = (window.classStyle & CS_DBLCLKS) && lastButton_ == button &&
                              time - lastTime_ <= kDoubleClickMilliseconds &&
@@ -36,6 +36,16 @@ bool DoubleClickRule::press(const Window& window, unsigned button, std::uint32_t
     lastX_ = x;
     lastY_ = y;
     return doubleClick;
+}
+
+bool ClientMouse::release(const Window& window, unsigned button, int x, int y) {
+    const bool pressedInClient = held_ & (1u << button);
+    held_ &= ~(1u << button);
+    return pressedInClient || inClient(window, x, y);
+}
+
+bool ClientMouse::follows(const Window& window, int x, int y) const {
+    return held_ != 0 || inClient(window, x, y);
 }
 
 }  // namespace platform

@@ -48,7 +48,7 @@ void WebBackend::dispatch(const PageEvent& event) {
             onButtonUp(*shown, event);
             break;
         case PageEvent::kMove:
-            if (inClient(window, event.b, event.c) || shown->clientButtons != 0)
+            if (shown->mouse.follows(window, event.b, event.c))
                 post(window, WM_MOUSEMOVE, 0, MAKELPARAM(event.b, event.c));
             break;
         case PageEvent::kWheel:
@@ -113,19 +113,14 @@ void WebBackend::onButtonDown(WebWindow& shown, const PageEvent& event) {
     Window& window = *shown.window;
     const int x = event.b, y = event.c;
     if (!messages || !inClient(window, x, y)) return;
-    const bool doubleClick = shown.clicks.press(window, unsigned(event.a), event.time, x, y);
-    shown.clientButtons |= 1u << event.a;
+    const bool doubleClick = shown.mouse.press(window, unsigned(event.a), event.time, x, y);
     post(window, doubleClick ? messages->doubleClick : messages->down, 0, MAKELPARAM(x, y));
 }
 
 void WebBackend::onButtonUp(WebWindow& shown, const PageEvent& event) {
     const ButtonMessages* messages = buttonMessages(unsigned(event.a));
     if (!messages) return;
-    const unsigned bit = 1u << event.a;
-    // A button pressed in the client area is followed until it is released, wherever that is.
-    const bool pressedInClient = shown.clientButtons & bit;
-    shown.clientButtons &= ~bit;
-    if (!pressedInClient && !inClient(*shown.window, event.b, event.c)) return;
+    if (!shown.mouse.release(*shown.window, unsigned(event.a), event.b, event.c)) return;
     post(*shown.window, messages->up, 0, MAKELPARAM(event.b, event.c));
 }
 

@@ -18,8 +18,7 @@ struct WebWindow {
     int index = 0;  // on the page
     FrontBuffer front;
     std::unique_ptr<std::uint8_t[]> pixels;
-    DoubleClickRule clicks;
-    unsigned clientButtons = 0;  // buttons pressed in the client area and not yet released
+    ClientMouse mouse;
 };
 
 class WebBackend final : public WindowBackend {

@@ -168,8 +168,7 @@ void X11Backend::pressInClient(Window& window, const XButtonEvent& event, int x,
     X11Window* native = nativeOf(window);
     const ButtonMessages& messages = *buttonMessages(event.button);
     const bool doubleClick =
-        native->clicks.press(window, event.button, std::uint32_t(event.time), x, y);
-    native->clientButtons |= buttonBit(event.button);
+        native->mouse.press(window, event.button, std::uint32_t(event.time), x, y);
     post(window, doubleClick ? messages.doubleClick : messages.down, 0, MAKELPARAM(x, y),
          event.x_root, event.y_root);
 }
@@ -194,18 +193,14 @@ void X11Backend::onButtonRelease(Window& window, const XButtonEvent& event) {
     }
     const ButtonMessages* messages = buttonMessages(event.button);
     if (!messages) return;
-    X11Window* native = nativeOf(window);
     const int x = event.x - window.frame, y = event.y - window.frame;
-    // A button pressed in the client area is followed until it is released, wherever that is.
-    const bool pressedInClient = native->clientButtons & bit;
-    native->clientButtons &= ~bit;
-    if (!pressedInClient && !inClient(window, x, y)) return;
+    if (!nativeOf(window)->mouse.release(window, event.button, x, y)) return;
     post(window, messages->up, 0, MAKELPARAM(x, y), event.x_root, event.y_root);
 }
 
 void X11Backend::onMotion(Window& window, const XMotionEvent& event) {
     const int x = event.x - window.frame, y = event.y - window.frame;
-    if (!inClient(window, x, y) && nativeOf(window)->clientButtons == 0) return;
+    if (!nativeOf(window)->mouse.follows(window, x, y)) return;
     post(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y), event.x_root, event.y_root);
 }
 

@@ -158,8 +158,7 @@ struct X11Window {
     XShmSegmentInfo shm{};
     bool shared = false;  // image lives in shared memory
     bool focusOnMap = false;
-    unsigned clientButtons = 0;  // buttons pressed in the client area and not yet released
-    DoubleClickRule clicks;
+    ClientMouse mouse;
 };
 
 class X11Backend final : public WindowBackend {
