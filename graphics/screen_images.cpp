@@ -149,13 +149,10 @@ void putimage(int left, int top, const void* bitmap, int op) {
     BGI__GetWindowDataPtr();
     const auto* buffer = static_cast<const unsigned char*>(bitmap);
     const std::optional<Header> header = buffer ? std::optional(readHeader(buffer)) : std::nullopt;
-    {
-        ActivePage page;
-        if (!page) return;
-        if (header && describesPageImage(*header) &&
-            static_cast<unsigned>(op) < std::size(kRasterOps))
-            BitBltFromMemory(page.dc, left, top, int(header->width), int(header->height),
-                             buffer + kHeaderBytes, kRasterOps[op]);
-    }
-    RefreshWindow(nullptr);
+    ActivePage page;
+    if (!page) return;
+    if (header && describesPageImage(*header) && static_cast<unsigned>(op) < std::size(kRasterOps))
+        BitBltFromMemory(page.dc, left, top, int(header->width), int(header->height),
+                         buffer + kHeaderBytes, kRasterOps[op]);
+    page.repaint(nullptr);
 }
