@@ -14,12 +14,15 @@ constexpr auto kFrameWait = std::chrono::milliseconds(17);
 
 // Waits until the window thread has taken its picture of every frame flipped to, at most
 // kFrameWait, so that a frame reaches the screen before its page is drawn over. Without the
-// drawing lock, which the paint may need.
+// drawing lock, which the paint may need. When a wait runs out, the window thread is busy with
+// something else (a dialog it shows, a mouse handler of the program's): later flips do not wait
+// until it has taken a frame again, so the program's animation goes on at its own pace.
 void waitForFrameTaken(WindowData& data) {
     const long flipped = data.framesFlipped;
-    if (data.framesTaken >= flipped) return;
+    if (data.framesTaken >= flipped || data.framesTaken < data.frameWaitGaveUpAt) return;
     std::unique_lock guard(data.frameLock);
-    data.frameTaken.wait_for(guard, kFrameWait, [&] { return data.framesTaken >= flipped; });
+    if (!data.frameTaken.wait_for(guard, kFrameWait, [&] { return data.framesTaken >= flipped; }))
+        data.frameWaitGaveUpAt = flipped;
 }
 
 // Shows `visible` as a new frame, drawing next on `draw` (the active page stays when `draw` is

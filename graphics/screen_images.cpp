@@ -146,13 +146,14 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
 // operation outside 0..4; either way the whole window is still asked to repaint. The pixels go
 // straight from the buffer onto the page.
 void putimage(int left, int top, const void* bitmap, int op) {
-    BGI__GetWindowDataPtr();
     const auto* buffer = static_cast<const unsigned char*>(bitmap);
-    const std::optional<Header> header = buffer ? std::optional(readHeader(buffer)) : std::nullopt;
     ActivePage page;
     if (!page) return;
-    if (header && describesPageImage(*header) && static_cast<unsigned>(op) < std::size(kRasterOps))
-        BitBltFromMemory(page.dc, left, top, int(header->width), int(header->height),
-                         buffer + kHeaderBytes, kRasterOps[op]);
+    if (buffer && static_cast<unsigned>(op) < std::size(kRasterOps)) {
+        const Header header = readHeader(buffer);
+        if (describesPageImage(header))
+            BitBltFromMemory(page.dc, left, top, int(header.width), int(header.height),
+                             buffer + kHeaderBytes, kRasterOps[op]);
+    }
     page.repaint(nullptr);
 }

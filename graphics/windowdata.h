@@ -142,6 +142,7 @@ struct WindowData {
     // signalled under frameLock as framesTaken grows.
     std::atomic<long> framesFlipped{0};
     std::atomic<long> framesTaken{0};
+    std::atomic<long> frameWaitGaveUpAt{0};  // the flip whose wait ran out (pages.cpp)
     std::mutex frameLock;
     std::condition_variable frameTaken;
 };

@@ -230,6 +230,37 @@ TEST_F(WindowRuntime, PagesAndSwapping) {
     EXPECT_EQ(getactivepage(), 0);
 }
 
+std::atomic<bool> handlerEntered{false}, handlerMayReturn{false};
+void blockingHandler(int, int) {
+    handlerEntered = true;
+    while (!handlerMayReturn) std::this_thread::sleep_for(1ms);
+}
+
+// A flip waits for the window thread to take the frame before it, but a window thread held up
+// elsewhere (here in the program's own mouse handler) holds the animation back once, not at every
+// flip; once it is back, its paint shows the last frame.
+TEST_F(WindowRuntime, FlipsGoOnWhileTheWindowThreadIsBusy) {
+    initwindow(80, 60, "busy", 0, 0, true);
+    handlerEntered = false;
+    handlerMayReturn = false;
+    registermousehandler(WM_LBUTTONDOWN, blockingHandler);
+    platform::input::mouse(BGI__GetWindowDataPtr()->window, WM_LBUTTONDOWN, 5, 5);
+    ASSERT_TRUE(eventually([] { return handlerEntered.load(); }));
+
+    constexpr int kFlips = 40;  // each would wait 17 ms: at least 680 ms in all
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFlips; ++i) {
+        setbkcolor(i % 2 ? COLOR(255, 0, 0) : COLOR(0, 0, 255));
+        cleardevice();
+        swapbuffers();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    handlerMayReturn = true;
+    EXPECT_LT(took, 400ms);
+    // The last frame (kFlips - 1 is odd: red) reaches the screen once the thread is back.
+    EXPECT_TRUE(eventually([] { return screenPixel(40, 30) == 0xFF0000; }));
+}
+
 TEST_F(WindowRuntime, TheScreenShowsTheVisiblePageOnly) {
     initwindow(80, 60, "screen");
     const std::uint32_t red = 0xFF0000;
