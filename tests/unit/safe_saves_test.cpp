@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -257,7 +258,13 @@ int greyOfWholePicture(const fs::path& name) {
     constexpr std::size_t kPixels = 14 + 40, kSize = kPixels + 4000u * 3000u * 3u;
     if (bytes.size() != kSize || bytes.rfind("BM", 0) != 0) return -1;
     const char grey = bytes[kPixels];
-    if (bytes.find_first_not_of(grey, kPixels) != std::string::npos) return -1;
+    // Compared a block at a time: a byte-by-byte scan of the 36 MB takes minutes under the
+    // thread sanitizer, which checks each byte it reads.
+    const std::string block(4096, grey);
+    for (std::size_t at = kPixels; at < kSize; at += block.size()) {
+        const std::size_t length = std::min(block.size(), kSize - at);
+        if (std::memcmp(bytes.data() + at, block.data(), length) != 0) return -1;
+    }
     return std::uint8_t(grey);
 }
 
