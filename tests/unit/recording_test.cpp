@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
@@ -34,7 +35,8 @@ protected:
 
     struct Run {
         Ending ending;
-        long ranMs = -1;  // what the program measured from its first frame to its end
+        long ranMs = -1;    // what the program measured from its first frame to its end
+        long livedMs = -1;  // from its "ready" line until it had ended, as seen from here
     };
     // Runs the animation recording to `gif`; its last picture goes to picture().
     Run animate(int frames, int pauseMs, const std::string& end, const std::string& gif,
@@ -45,10 +47,14 @@ protected:
                         {std::to_string(frames), std::to_string(pauseMs), end, picture()},
                         environment);
         EXPECT_TRUE(program.ready());
+        const auto readySeen = std::chrono::steady_clock::now();
         std::string before;
         EXPECT_TRUE(program.waitFor("ran ", &before));
         Run run;
         run.ending = program.end();
+        run.livedMs = long(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - readySeen)
+                               .count());
         run.ranMs = std::atol(run.ending.output.c_str());
         return run;
     }
@@ -78,9 +84,13 @@ TEST_F(RecordingTest, FramesLastAsLongAsTheyWereShownAtMostAsOftenAsTheCapAllows
         ASSERT_TRUE(recording);
         ASSERT_GT(run.ranMs, kFrames * kPauseMs - 1);
 
+        // The recording lasts from the first frame until the program has ended: at least the
+        // time the program measured, at most the time it lived after its window was made (its
+        // start and its ending take long on a busy machine).
         const int lengthHundredths =
             std::accumulate(recording->delays.begin(), recording->delays.end(), 0);
-        EXPECT_NEAR(lengthHundredths * 10, run.ranMs, run.ranMs / 10);
+        EXPECT_GE(lengthHundredths * 10, run.ranMs - run.ranMs / 10);
+        EXPECT_LE(lengthHundredths * 10, run.livedMs + run.ranMs / 10);
 
         // Frames start at least one cap interval apart, but for the last picture, taken however
         // soon the program ends after the frame before; the last frame lasts until the end.
