@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace platform::raster {
@@ -76,6 +77,18 @@ bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
     return true;
 }
 
+namespace {
+
+// Eight pixels of one value from `to` on.
+[[gnu::always_inline]] inline void storeEight(std::uint32_t* to, std::uint32_t pixel) {
+    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+    const Pixels4 four = {pixel, pixel, pixel, pixel};
+    std::memcpy(to, &four, 16);
+    std::memcpy(to + 4, &four, 16);
+}
+
+}  // namespace
+
 void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
                   const Paint* border) {
     const ClipBox& clip = canvas.clip();
@@ -114,6 +127,20 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
     const Paint none;
     const SpanPainter paintInterior(canvas, interior ? *interior : none);
     const SpanPainter paintEdge(canvas, edge ? *edge : none);
+    // A plain outline round a plain fill with the figure's columns inside the clip box, as
+    // nearly every filled circle is: a row's edges can go as eight-pixel stores from its ends,
+    // which the interior, painted next, overwrites where an edge is narrower, rather than as
+    // stores sized to edges whose widths change from row to row.
+    const auto plain = [](const Paint* paint) {
+        return paint && paint->isSolid() && paint->mix() == Mix::Copy;
+    };
+    const bool plainRows =
+        plain(interior) && plain(border) && box.left >= clip.left && box.right <= clip.right;
+    const std::uint32_t interiorPixel = interior ? interior->pixel() : 0;
+    const std::uint32_t edgePixel = edge ? edge->pixel() : 0;
+    std::uint32_t* const pixels = canvas.row(0);
+    const std::ptrdiff_t stride = canvas.stride();
+    constexpr i64 edgeStore = 8;
     const Row* const upperEnd = upperRows.data() + upperRows.size() - 1;
     i64 u = from;
     for (const Row* here = upperRows.data() + 1; here != upperEnd; ++here, ++u) {
@@ -127,6 +154,14 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
         for (int k = 0, rowsOfPair = mirror - u != u ? 2 : 1; k < rowsOfPair; ++k) {
             const i64 y = pair[k];
             if (y < first || y >= end) continue;
+            if (plainRows && innerLo <= innerHi && hi - lo >= edgeStore - 1 &&
+                innerLo - lo <= edgeStore && hi - innerHi <= edgeStore) {
+                std::uint32_t* const row = pixels + std::ptrdiff_t(y) * stride;
+                storeEight(row + lo, edgePixel);
+                storeEight(row + hi + 1 - edgeStore, edgePixel);
+                Paint::fillSolidSpan(row + innerLo, row + innerHi + 1, interiorPixel);
+                continue;
+            }
             if (innerLo > innerHi) {
                 if (edge) paintEdge(int(y), lo, hi + 1);
                 continue;
