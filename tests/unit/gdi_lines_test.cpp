@@ -152,6 +152,53 @@ TEST(GdiLines, ClippedWalkMatchesTheUnclippedOne) {
     }
 }
 
+// Pixel i of a walk with major extent A and minor extent B lies at minor offset
+// floor((2iB + A) / 2A): long walks (which may be taken in pieces), clipped at every edge,
+// dashed and exclusive-or'ed, paint exactly those pixels, each once.
+TEST(GdiLines, LongWalksPaintTheClosedFormPixelsOnce) {
+    const RECT lines[] = {{3, 5, 190, 71},     {190, 71, 3, 5},    {5, 3, 71, 190},
+                          {71, 190, 5, 3},     {3, 190, 190, 3},   {190, 3, 3, 190},
+                          {100, 4, 4, 101},    {2, 100, 197, 150}, {150, 2, 100, 197},
+                          {-300, 40, 400, 57}, {20, -900, 29, 800}, {0, 0, 199, 199},
+                          {10, 11, 199, 12},   {10, 10, 170, 10}};
+    const RECT clips[] = {{0, 0, 200, 200}, {37, 41, 143, 117}};
+    for (const std::vector<DWORD>& dashes : {std::vector<DWORD>{}, {5, 2}, {40, 30}}) {
+        for (const RECT& clip : clips) {
+            for (const RECT& l : lines) {
+                Page page(200, 200);
+                page.pen(1, dashes);
+                SetROP2(page.dc, R2_XORPEN);
+                HRGN region = CreateRectRgn(clip.left, clip.top, clip.right, clip.bottom);
+                SelectClipRgn(page.dc, region);
+                DeleteObject(region);
+                page.line(l.left, l.top, l.right, l.bottom);
+
+                const long long dx = l.right - l.left, dy = l.bottom - l.top;
+                const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+                const long long major = xMajor ? std::llabs(dx) : std::llabs(dy);
+                const long long minor = xMajor ? std::llabs(dy) : std::llabs(dx);
+                std::vector<std::uint32_t> expected(200 * 200, 0);
+                for (long long i = 0; i <= major; ++i) {
+                    if (!dashes.empty()) {
+                        const long long period = dashes[0] + dashes[1];
+                        if (i % period > dashes[0]) continue;  // a dash of d covers d + 1
+                    }
+                    const long long along = i * (xMajor ? (dx < 0 ? -1 : 1) : (dy < 0 ? -1 : 1));
+                    const long long across = (2 * i * minor + major) / (2 * major) *
+                                             (xMajor ? (dy < 0 ? -1 : 1) : (dx < 0 ? -1 : 1));
+                    const long long x = l.left + (xMajor ? along : across);
+                    const long long y = l.top + (xMajor ? across : along);
+                    if (x >= clip.left && x < clip.right && y >= clip.top && y < clip.bottom)
+                        expected[std::size_t(y * 200 + x)] = redPixel;
+                }
+                EXPECT_EQ(page.pixels(), expected)
+                    << "line " << l.left << "," << l.top << " - " << l.right << "," << l.bottom
+                    << " clip " << clip.left << " dashes " << dashes.size();
+            }
+        }
+    }
+}
+
 TEST(GdiLines, LinesAcrossTheWholeIntRangeAreClippedExactly) {
     Page page(64, 48);
     page.pen(1);

@@ -96,6 +96,32 @@ TEST(GdiShapes, EllipseFillCoversThePixelCentresInsideTheInscribedEllipse) {
     }
 }
 
+// Ellipses up to 2^15 pixels across, seen where their edges cross the page, keep exactly the
+// pixel centres inside: their row ends come from square roots, so any rounding would show here.
+TEST(GdiShapes, LargeEllipsesCoverExactlyThePixelCentresInside) {
+    const RECT large[] = {{-32700, -40, 40, 90},          {10, -32743, 50, 25},
+                          {-27284, -20460, 4716, 3540},    {-32738, 5, 30, 45},
+                          {-20000, -9995, 40, 10045},      {3, -9000, 61, 9047},
+                          {-27937, -27944, 4831, 4824}};
+    for (const RECT& b : large) {
+        Page page(64, 50);
+        page.noPen();
+        page.brush();
+        Ellipse(page.dc, b.left, b.top, b.right, b.bottom);
+        int inside = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                inside += insideEllipse(b, x, y);
+                ASSERT_EQ(page.is(x, y, bluePixel), insideEllipse(b, x, y))
+                    << "box " << b.left << "," << b.top << "," << b.right << "," << b.bottom
+                    << " pixel " << x << "," << y;
+            }
+        }
+        EXPECT_GT(inside, 0) << "box " << b.left << "," << b.top;  // the edge is on the page
+        EXPECT_LT(inside, page.width() * page.height()) << "box " << b.left << "," << b.top;
+    }
+}
+
 // With a one-pixel pen the outline is the fill's border: outline pixels have a neighbour
 // outside, brush pixels have none; the ring is closed and symmetric in both axes.
 TEST(GdiShapes, OnePixelOutlineIsTheBorderOfTheFill) {

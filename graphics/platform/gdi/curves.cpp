@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 namespace platform::raster {
@@ -26,55 +27,38 @@ EllipseRows::EllipseRows(i64 centreX2, i64 centreY2, i64 width, i64 height)
 bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
     const i64 rise = std::llabs(2 * y + 1 - centreY2_);
     if (width_ <= 0 || rise >= height_) return false;
+    if (exact_) {
+        // Pixel x is inside when p^2 h^2 < w^2 (h^2 - rise^2), p = 2x + 1 - centreX2, that is
+        // when the whole number p^2 is below that bound over h^2 rounded up. The widest |p| is
+        // then the integer square root of the rounded bound less one, which stays under 2^30,
+        // where a double's root never rounds across a whole number. No row waits on another.
+        const i64 bound = (limitAt(rise) + heightSquared_ - 1) / heightSquared_ - 1;
+        const i64 widest = i64(std::sqrt(double(bound)));
+        hi = (widest + centreX2_ - 1) >> 1;  // floor of the half
+        lo = centreX2_ - 1 - hi;
+        return hi >= middle_;
+    }
     // Inside: |2x + 1 - centreX2| < reach, the half-chord at this row in half pixels.
     const double reach = double(width_) *
                          std::sqrt(double(height_ - rise) * double(height_ + rise)) /
                          double(height_);
     const double centre = double(centreX2_ - 1);
     hi = i64(ceilOf((centre + reach) / 2)) - 1;
-    if (!exact_) {
-        lo = i64(floorOf((centre - reach) / 2)) + 1;
-        return lo <= hi;
-    }
-    // The root is within a pixel; the exact test settles the end, and symmetry gives the other.
-    const i64 limit = limitAt(rise);
-    hi = std::max(hi, middle_);
-    while (hi > middle_ && !inside(hi, limit)) --hi;
-    while (inside(hi + 1, limit)) ++hi;
-    if (!inside(hi, limit)) return false;
-    lo = centreX2_ - 1 - hi;
-    return true;
+    lo = i64(floorOf((centre - reach) / 2)) + 1;
+    return lo <= hi;
 }
 
-// Inline: it runs once a row, and a call would cost as much as its tests.
-[[gnu::always_inline]] inline bool EllipseRows::spanNear(i64 y, i64& lo, i64& hi) const {
-    const i64 rise = std::llabs(2 * y + 1 - centreY2_);
-    if (!exact_ || rise >= height_ || hi <= middle_ || hi > middle_ + width_)
-        return span(y, lo, hi);
-    // Right of the centre a row's inside pixels run from the centre outwards, so the tests at
-    // hi - 1 .. hi + 2 read 1110, 1100 or 1000 when the end moved by at most a pixel, and four
-    // fixed tests, unlike a walk, keep the branches predictable.
-    const i64 limit = limitAt(rise);
-    const bool before = inside(hi - 1, limit);
-    const bool at = inside(hi, limit);
-    const bool after = inside(hi + 1, limit);
-    const bool beyond = inside(hi + 2, limit);
-    if (!before) return span(y, lo, hi);
-    if (beyond) {
-        // Where the outline is steep, near the top and bottom, the end moves a few pixels a
-        // row: a few more tests still cost less than the root.
-        constexpr int fewSteps = 6;
-        i64 end = hi + 2;
-        for (int step = 0; inside(end + 1, limit); ++end) {
-            if (++step > fewSteps) return span(y, lo, hi);
-        }
-        hi = end;
-    } else {
-        hi += at + after - 1;
-    }
-    lo = centreX2_ - 1 - hi;
-    return true;
+namespace {
+
+// Eight pixels of one value from `to` on.
+[[gnu::always_inline]] inline void storeEight(std::uint32_t* to, std::uint32_t pixel) {
+    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
+    const Pixels4 four = {pixel, pixel, pixel, pixel};
+    std::memcpy(to, &four, 16);
+    std::memcpy(to + 4, &four, 16);
 }
+
+}  // namespace
 
 void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
                   const Paint* border) {
@@ -92,7 +76,7 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
     const i64 from = std::min(upper(first), upper(end - 1));
     const i64 to = upper(std::clamp(i64(floorDiv(mirror, 2)), first, end - 1));
 
-    // The upper rows from - 1 .. to + 1, each from its neighbour, before any pixel is painted.
+    // The upper rows from - 1 .. to + 1, each on its own, before any pixel is painted.
     struct Row {
         i64 lo = 1;
         i64 hi = 0;  // empty
@@ -100,20 +84,28 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
     };
     thread_local std::vector<Row> upperRows;
     upperRows.resize(std::size_t(to - from + 3));
-    i64 guess = 0;
     for (std::size_t i = 0; i < upperRows.size(); ++i) {
-        i64 lo = 1, hi = guess;
-        if (rows.spanNear(from - 1 + i64(i), lo, hi)) {
-            upperRows[i] = {lo, hi};
-            guess = hi;
-        } else {
-            upperRows[i] = {};
-        }
+        i64 lo = 1, hi = 0;
+        upperRows[i] = rows.span(from - 1 + i64(i), lo, hi) ? Row{lo, hi} : Row{};
     }
 
     const Paint none;
     const SpanPainter paintInterior(canvas, interior ? *interior : none);
     const SpanPainter paintEdge(canvas, edge ? *edge : none);
+    // A plain outline round a plain fill with the figure's columns inside the clip box, as
+    // nearly every filled circle is: a row's edges can go as eight-pixel stores from its ends,
+    // which the interior, painted next, overwrites where an edge is narrower, rather than as
+    // stores sized to edges whose widths change from row to row.
+    const auto plain = [](const Paint* paint) {
+        return paint && paint->isSolid() && paint->mix() == Mix::Copy;
+    };
+    const bool plainRows =
+        plain(interior) && plain(border) && box.left >= clip.left && box.right <= clip.right;
+    const std::uint32_t interiorPixel = interior ? interior->pixel() : 0;
+    const std::uint32_t edgePixel = edge ? edge->pixel() : 0;
+    std::uint32_t* const pixels = canvas.row(0);
+    const std::ptrdiff_t stride = canvas.stride();
+    constexpr i64 edgeStore = 8;
     const Row* const upperEnd = upperRows.data() + upperRows.size() - 1;
     i64 u = from;
     for (const Row* here = upperRows.data() + 1; here != upperEnd; ++here, ++u) {
@@ -127,6 +119,14 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
         for (int k = 0, rowsOfPair = mirror - u != u ? 2 : 1; k < rowsOfPair; ++k) {
             const i64 y = pair[k];
             if (y < first || y >= end) continue;
+            if (plainRows && innerLo <= innerHi && hi - lo >= edgeStore - 1 &&
+                innerLo - lo <= edgeStore && hi - innerHi <= edgeStore) {
+                std::uint32_t* const row = pixels + std::ptrdiff_t(y) * stride;
+                storeEight(row + lo, edgePixel);
+                storeEight(row + hi + 1 - edgeStore, edgePixel);
+                Paint::fillSolidSpan(row + innerLo, row + innerHi + 1, interiorPixel);
+                continue;
+            }
             if (innerLo > innerHi) {
                 if (edge) paintEdge(int(y), lo, hi + 1);
                 continue;

@@ -35,20 +35,13 @@ public:
     }
     // The row's pixels lo..hi; false when the row misses the ellipse.
     bool span(i64 y, i64& lo, i64& hi) const;
-    // The same, with `hi` holding on entry the right end of a neighbouring row: where the ends
-    // lie a few pixels apart, stepping from there costs less than a square root.
-    bool spanNear(i64 y, i64& lo, i64& hi) const;
 
 private:
-    // Below this size in pixels the rows are settled by exact integer tests, every product
+    // Below this size in pixels the rows are settled exactly in integers, every product
     // staying under 2^62; larger ellipses keep the floating-point answer alone.
     static constexpr i64 exactSize = i64(1) << 15;
 
-    // Whether the centre of pixel x lies inside, on the row whose `limit` is w^2 (h^2 - rise^2).
-    bool inside(i64 x, i64 limit) const {
-        const i64 p = 2 * x + 1 - centreX2_;
-        return p * p * heightSquared_ < limit;
-    }
+    // w^2 (h^2 - rise^2): the bound below which p^2 h^2 puts pixel centre p inside the row.
     i64 limitAt(i64 rise) const { return widthSquared_ * (heightSquared_ - rise * rise); }
 
     i64 centreX2_, centreY2_, width_, height_;

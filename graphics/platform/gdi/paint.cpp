@@ -40,17 +40,26 @@ KORVEX_WIDEST_STORES
 void fillSolid(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
     // Widened from registers: built lane by lane, the pattern would pass through memory.
     const Pixels4 four = {pixel, pixel, pixel, pixel};
-    if (end - to >= longSpan) {
-        alignTo32(to, end, [pixel](std::uint32_t& p) { p = pixel; });
-        const Pixels8 eight = __builtin_shufflevector(four, four, 0, 1, 2, 3, 0, 1, 2, 3);
-        for (; end - to >= 16; to += 16) {  // a cache line a turn
-            std::memcpy(to, &eight, 32);
-            std::memcpy(to + 8, &eight, 32);
-        }
+    const Pixels8 eight = __builtin_shufflevector(four, four, 0, 1, 2, 3, 0, 1, 2, 3);
+    const std::ptrdiff_t count = end - to;
+    if (count < wideSpan) {
+        for (; end - to >= 4; to += 4) std::memcpy(to, &four, 16);
+        while (to < end) *to++ = pixel;
+        return;
     }
-    // Short spans (a small bar's rows) and the tail go four pixels a store.
-    for (; end - to >= 4; to += 4) std::memcpy(to, &four, 16);
-    while (to < end) *to++ = pixel;
+    // The ends as stores that may overlap the middle ones, rather than pixel loops whose
+    // lengths change from span to span and mislead the branch predictor.
+    std::memcpy(to, &eight, 32);
+    std::memcpy(end - 8, &eight, 32);
+    if (count <= 2 * wideSpan) return;
+    // The middle from a 32-byte boundary, so that no store straddles two cache lines.
+    const std::uintptr_t next = (reinterpret_cast<std::uintptr_t>(to) + 32) & ~std::uintptr_t(31);
+    to = reinterpret_cast<std::uint32_t*>(next);
+    for (; end - to >= 16; to += 16) {  // a cache line a turn
+        std::memcpy(to, &eight, 32);
+        std::memcpy(to + 8, &eight, 32);
+    }
+    if (end - to > 8) std::memcpy(to, &eight, 32);
 }
 
 void xorSolid(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {

@@ -300,8 +300,9 @@ void strokePath(const DeviceContext& dc, const Canvas& canvas, const PointD* poi
     i64 phase = 0;
     const std::size_t segments = closed && count > 1 ? count : std::max<std::size_t>(count, 2) - 1;
     for (std::size_t i = 0; i < segments; ++i) {
-        const PointD& a = points[i % count];
-        const PointD& b = points[(i + 1) % count];
+        // Segment i runs from point i to the next, the last of a closed path back to the first.
+        const PointD& a = points[i];
+        const PointD& b = points[i + 1 < count ? i + 1 : 0];
         phase = thinSegment(canvas, nearest(a.x), nearest(a.y), nearest(b.x), nearest(b.y),
                             capped && i + 1 == segments, paint, dashes, phase);
     }

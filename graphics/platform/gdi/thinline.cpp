@@ -77,29 +77,91 @@ struct Walk {
     i64 run;   // 2A
 };
 
+// Writes one pixel, or none when the walk is in a dash's gap.
+template <Mix mix, bool draw>
+[[gnu::always_inline]] inline void put(std::uint32_t* at, std::uint32_t pixel) {
+    if constexpr (!draw) return;
+    if constexpr (mix == Mix::Copy) {
+        *at = pixel;
+    } else {
+        *at ^= pixel;
+    }
+}
+
+// Whether `count` steps can be skipped at once: the remainders summed over them fit 64 bits.
+bool skippable(const Walk& walk, i64 count) {
+    constexpr i64 below = i64(1) << 31;
+    return count < below && walk.rise < below;
+}
+
+// The Bresenham state `count` steps on, the carries over those steps taken in one division.
+Walk skipped(const Walk& walk, i64 count) {
+    const i64 sum = walk.remainder + count * walk.rise;
+    const i64 carries = sum / walk.run;
+    Walk ahead = walk;
+    ahead.remainder = sum - carries * walk.run;
+    ahead.offset += count * walk.majorStep + carries * walk.minorStep;
+    return ahead;
+}
+
+// Walks long enough to split: two halves walked side by side each wait half as long on the
+// chain of remainders, which the division that starts the second half repays.
+constexpr i64 splitWalk = 48;
+
 template <Mix mix, bool draw>
 void step(Walk& walk, i64 count, std::uint32_t pixel) {
+    if (!draw && skippable(walk, count)) {
+        walk = skipped(walk, count);
+        return;
+    }
+    // The remainder is kept as remainder - run, so that a carry is its sign: the step's choice
+    // is then a select on one addition, without a branch, where the minor steps fall in no
+    // pattern the predictor can learn.
+    const i64 rise = walk.rise, riseLessRun = walk.rise - walk.run;
+    const std::ptrdiff_t plain = walk.majorStep, diagonal = walk.majorStep + walk.minorStep;
     std::uint32_t* const base = walk.base;
+    const auto advance = [&](std::ptrdiff_t& offset, i64& excess) {
+        const i64 carried = excess + riseLessRun;
+#if defined(__x86_64__)
+        // The compiler turns the selects below into a branch; conditional moves keep the chain
+        // of remainders at two instructions a pixel.
+        std::ptrdiff_t move = plain;
+        asm("add %[rise], %[excess]\n\t"
+            "cmovns %[carried], %[excess]\n\t"
+            "cmovns %[diagonal], %[move]"
+            : [excess] "+r"(excess), [move] "+r"(move)
+            : [rise] "r"(rise), [carried] "r"(carried), [diagonal] "r"(diagonal)
+            : "cc");
+        offset += move;
+#else
+        const i64 kept = excess + rise;
+        excess = kept >= 0 ? carried : kept;
+        offset += kept >= 0 ? diagonal : plain;
+#endif
+    };
     std::ptrdiff_t offset = walk.offset;
-    i64 remainder = walk.remainder;
-    const i64 rise = walk.rise, run = walk.run;
-    const std::ptrdiff_t majorStep = walk.majorStep, minorStep = walk.minorStep;
-    for (i64 i = 0; i < count; ++i) {
-        if constexpr (draw) {
-            if constexpr (mix == Mix::Copy) {
-                base[offset] = pixel;
-            } else {
-                base[offset] ^= pixel;
-            }
+    i64 excess = walk.remainder - walk.run;
+    if (draw && count >= splitWalk && skippable(walk, count)) {
+        const i64 half = count / 2;
+        const Walk second = skipped(walk, half);
+        std::ptrdiff_t secondOffset = second.offset;
+        i64 secondExcess = second.remainder - walk.run;
+        for (i64 i = 0; i < half; ++i) {
+            put<mix, draw>(base + offset, pixel);
+            put<mix, draw>(base + secondOffset, pixel);
+            advance(offset, excess);
+            advance(secondOffset, secondExcess);
         }
-        // Without branches: where the minor steps falls in no pattern the predictor can learn.
-        remainder += rise;
-        const bool carry = remainder >= run;
-        remainder -= carry ? run : 0;
-        offset += majorStep + (carry ? minorStep : 0);
+        offset = secondOffset;
+        excess = secondExcess;
+        count -= 2 * half;
+    }
+    for (i64 i = 0; i < count; ++i) {
+        put<mix, draw>(base + offset, pixel);
+        advance(offset, excess);
     }
     walk.offset = offset;
-    walk.remainder = remainder;
+    walk.remainder = excess + walk.run;
 }
 
 template <Mix mix>

@@ -1,6 +1,6 @@
 // One-pixel lines: a Bresenham walk over the part of a segment that the clip box lets through,
 // found analytically first, so a segment from INT_MIN to INT_MAX costs the pixels it shows.
-// Dashes are stepped one pixel at a time along the walk's major axis.
+// Dashes are walked pixel by pixel along the major axis; their gaps are skipped in one step.
 #pragma once
 
 #include "raster.h"
