@@ -338,9 +338,10 @@ void printSummary(const FigureReporter& reporter) {
                     cairo * 1e9, ratio, figure.maxRatio, ratio <= figure.maxRatio ? "yes" : "NO",
                     shown * 1e9, shown / cairo);
     }
-    std::printf("\nagainst the pixel limit (direct: the same pixels written straight into the "
-                "page):\n%-16s %12s %12s %8s %12s %8s %8s  %s\n",
-                "figure", "direct ns", "ours ns", "ratio", "shown ns", "ratio", "target", "met");
+    std::printf(
+        "\nagainst the pixel limit (direct: the same pixels written straight into the "
+        "page):\n%-16s %12s %12s %8s %12s %8s %8s  %s\n",
+        "figure", "direct ns", "ours ns", "ratio", "shown ns", "ratio", "target", "met");
     for (const Figure& figure : kFigures) {
         const std::string name = figure.name;
         const double direct = reporter.seconds(name + "/direct");
@@ -350,18 +351,17 @@ void printSummary(const FigureReporter& reporter) {
         const double target = figure.maxShownOverDirect;
         char targetText[16] = "-";
         if (target > 0) std::snprintf(targetText, sizeof targetText, "<= %.0f", target);
-        std::printf("%-16s %12.0f %12.0f %8.2f %12.0f %8.2f %8s  %s\n", figure.name,
-                    direct * 1e9, ours * 1e9, ours / direct, shown * 1e9, shown / direct,
-                    targetText, target > 0 ? (shown / direct <= target ? "yes" : "NO") : "-");
+        std::printf("%-16s %12.0f %12.0f %8.2f %12.0f %8.2f %8s  %s\n", figure.name, direct * 1e9,
+                    ours * 1e9, ours / direct, shown * 1e9, shown / direct, targetText,
+                    target > 0 ? (shown / direct <= target ? "yes" : "NO") : "-");
     }
     const double putpixel = reporter.seconds("putpixel/ours");
     const double store = reporter.seconds("putpixel/raw_store");
     const double putpixelShown = reporter.seconds("putpixel/ours_shown");
     if (putpixel > 0 && store > 0 && putpixelShown > 0) {
         std::printf("%-16s %12.1f %12.1f %8.1f %12.1f %8.1f %8s  %s   (direct: a raw store)\n",
-                    "putpixel", store * 1e9, putpixel * 1e9, putpixel / store,
-                    putpixelShown * 1e9, putpixelShown / store, "<= 60 ns",
-                    putpixelShown <= 60e-9 ? "yes" : "NO");
+                    "putpixel", store * 1e9, putpixel * 1e9, putpixel / store, putpixelShown * 1e9,
+                    putpixelShown / store, "<= 60 ns", putpixelShown <= 60e-9 ? "yes" : "NO");
     }
     const double bar = reporter.seconds("bar_full_page/ours");
     const double memset = reporter.seconds("memset/full_page");

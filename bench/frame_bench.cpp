@@ -59,7 +59,7 @@ double threadCpuSeconds() {
 struct Rates {
     double drawn = 0;  // frames per second
     double shown = 0;
-    double hidden = 0;  // the frames drawn on the hidden page, never shown
+    double hidden = 0;      // the frames drawn on the hidden page, never shown
     double shownShare = 0;  // presents per swap
     // CPU seconds per shown frame of the program's thread and the window's (negative when the
     // window thread's clock cannot be read), and per frame drawn on the hidden page.

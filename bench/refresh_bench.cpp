@@ -545,8 +545,8 @@ void printSummary(const FigureReporter& reporter) {
             timeMet = verdict(oursNs < call.maxOursNs);
         }
         std::printf("%-12s %9.1f %9s %8s %-12s %-4s %12.1f %-7s %-4s %11.4f %11.4f %-4s\n",
-                    call.name, oursNs, limit, ratio, target, timeMet, repaints,
-                    "< 100", verdict(repaints < kMaxRepaintsPer100k), allocs,
+                    call.name, oursNs, limit, ratio, target, timeMet, repaints, "< 100",
+                    verdict(repaints < kMaxRepaintsPer100k), allocs,
                     reporter.counter(ours, "allocs_all_threads"), verdict(allocs == 0));
     }
     std::printf(

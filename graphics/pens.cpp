@@ -1,8 +1,9 @@
 // Line styles, pens and the write mode. Every page holds a geometric pen of its own made from the
 // window's line settings and drawing colour; setcolor and setlinestyle change all four, in place
-// once the pages have pens of their own, and not at all when they ask for the pens in force. The platform
-// draws a dash of length d as d + 1 pixels (its square caps add half the width at each end),
-// which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z + 1.
+// once the pages have pens of their own, and not at all when they ask for the pens in force. The
+// platform draws a dash of length d as d + 1 pixels (its square caps add half the width at each
+// end), which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z
+// + 1.
 #include <bit>
 
 #include "drawstate.h"

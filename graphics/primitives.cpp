@@ -151,9 +151,8 @@ void circle(int x, int y, int radius) {
     RECT touched = RefreshBox(left, top, right, bottom);
     ActivePage page;
     if (!page) return;
-    drawNotingShortage(page, grNoScanMem, [&] {
-        return Arc(page.dc, left, top, right, bottom, right, y, right, y);
-    });
+    drawNotingShortage(page, grNoScanMem,
+                       [&] { return Arc(page.dc, left, top, right, bottom, right, y, right, y); });
     page.repaint(&touched);
 }
 
@@ -212,8 +211,7 @@ void bar3d(int left, int top, int right, int bottom, int depth, int topflag) {
     const POINT lid[3] = {{back, backTop}, {backLeft, backTop}, {left, top}};
     ActivePage page;
     if (!page) return;
-    withFillColour(page, grNoScanMem,
-                   [&] { return Rectangle(page.dc, left, top, right, bottom); });
+    withFillColour(page, grNoScanMem, [&] { return Rectangle(page.dc, left, top, right, bottom); });
     if (depth != 0)
         drawNotingShortage(page, grNoScanMem, [&] { return Polyline(page.dc, side, 4); });
     if (topflag != 0)
@@ -227,8 +225,7 @@ void fillellipse(int x, int y, int xradius, int yradius) {
     RECT touched = RefreshBox(left, top, right, bottom);
     ActivePage page;
     if (!page) return;
-    withFillColour(page, grNoScanMem,
-                   [&] { return Ellipse(page.dc, left, top, right, bottom); });
+    withFillColour(page, grNoScanMem, [&] { return Ellipse(page.dc, left, top, right, bottom); });
     page.repaint(&touched);
 }
 
@@ -243,8 +240,7 @@ void fillpoly(int numpoints, const int* polypoints) {
     }
     ActivePage page(*data);
     if (!page) return;
-    withFillColour(page, grNoScanMem,
-                   [&] { return Polygon(page.dc, points.data(), numpoints); });
+    withFillColour(page, grNoScanMem, [&] { return Polygon(page.dc, points.data(), numpoints); });
     page.repaint(nullptr);
 }
 

@@ -136,8 +136,8 @@ void getimage(int left, int top, int right, int bottom, void* bitmap) {
     if (!extent || !bitmap) return;
     auto* buffer = static_cast<unsigned char*>(bitmap);
     ActivePage page;
-    if (page && BitBltToMemory(buffer + kHeaderBytes, extent->width, extent->height, page.dc, left,
-                               top))
+    if (page &&
+        BitBltToMemory(buffer + kHeaderBytes, extent->width, extent->height, page.dc, left, top))
         writeHeader(buffer, *extent);
 }
 

@@ -132,8 +132,8 @@ TEST_F(DrawingImages, GetimageAcrossTheEdgesHasZerosOffThePage) {
     ASSERT_EQ(image.size(), 24u + 4 * 2 * 4);
     std::uint32_t pixels[8];
     std::memcpy(pixels, image.data() + 24, sizeof pixels);
-    const std::uint32_t expected[8] = {at(kWidth - 2, kHeight - 1), at(kWidth - 1, kHeight - 1),
-                                       0, 0, 0, 0, 0, 0};
+    const std::uint32_t expected[8] = {
+        at(kWidth - 2, kHeight - 1), at(kWidth - 1, kHeight - 1), 0, 0, 0, 0, 0, 0};
     EXPECT_EQ(std::vector(pixels, pixels + 8), std::vector(expected, expected + 8));
 }
 

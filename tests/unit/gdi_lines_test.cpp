@@ -156,9 +156,9 @@ TEST(GdiLines, ClippedWalkMatchesTheUnclippedOne) {
 // floor((2iB + A) / 2A): long walks (which may be taken in pieces), clipped at every edge,
 // dashed and exclusive-or'ed, paint exactly those pixels, each once.
 TEST(GdiLines, LongWalksPaintTheClosedFormPixelsOnce) {
-    const RECT lines[] = {{3, 5, 190, 71},     {190, 71, 3, 5},    {5, 3, 71, 190},
-                          {71, 190, 5, 3},     {3, 190, 190, 3},   {190, 3, 3, 190},
-                          {100, 4, 4, 101},    {2, 100, 197, 150}, {150, 2, 100, 197},
+    const RECT lines[] = {{3, 5, 190, 71},     {190, 71, 3, 5},     {5, 3, 71, 190},
+                          {71, 190, 5, 3},     {3, 190, 190, 3},    {190, 3, 3, 190},
+                          {100, 4, 4, 101},    {2, 100, 197, 150},  {150, 2, 100, 197},
                           {-300, 40, 400, 57}, {20, -900, 29, 800}, {0, 0, 199, 199},
                           {10, 11, 199, 12},   {10, 10, 170, 10}};
     const RECT clips[] = {{0, 0, 200, 200}, {37, 41, 143, 117}};

@@ -103,10 +103,10 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     if (!destination || !source || !destination->bitmap || !source->bitmap) return FALSE;
     Bitmap& dst = *destination->bitmap;
     const Bitmap& src = *source->bitmap;
-    const Transfer t = clip(i64(x) + destination->viewportOrg.x,
-                            i64(y) + destination->viewportOrg.y, width, height,
-                            changeableBox(*destination), i64(sourceX) + source->viewportOrg.x,
-                            i64(sourceY) + source->viewportOrg.y, src.width(), src.height());
+    const Transfer t =
+        clip(i64(x) + destination->viewportOrg.x, i64(y) + destination->viewportOrg.y, width,
+             height, changeableBox(*destination), i64(sourceX) + source->viewportOrg.x,
+             i64(sourceY) + source->viewportOrg.y, src.width(), src.height());
     if (t.empty()) return TRUE;
     if (rop != SRCCOPY) {
         return combineRows(dst, t, reinterpret_cast<const BYTE*>(src.row(t.sy) + t.sx),
@@ -161,9 +161,9 @@ BOOL BitBltToMemory(void* pixels, int width, int height, HDC source, int x, int 
         width <= 0 || height <= 0)
         return FALSE;
     const Bitmap& src = *source->bitmap;
-    const Transfer t = clip(0, 0, width, height, Box{0, 0, width, height},
-                            i64(x) + source->viewportOrg.x, i64(y) + source->viewportOrg.y,
-                            src.width(), src.height());
+    const Transfer t =
+        clip(0, 0, width, height, Box{0, 0, width, height}, i64(x) + source->viewportOrg.x,
+             i64(y) + source->viewportOrg.y, src.width(), src.height());
     auto* to = static_cast<BYTE*>(pixels);
     const std::size_t rowBytes = std::size_t(width) * 4;
     if (t.width != width || t.height != height) std::memset(to, 0, rowBytes * std::size_t(height));

@@ -74,8 +74,7 @@ void setPen(Pen& pen, DWORD style, DWORD width, const LOGBRUSH& brush, DWORD das
     // bookkeeping on every call.
     bool& gapless = pen.gapless;
     gapless = userStyle;
-    for (std::size_t j = 1; gapless && j < pen.dashes.size(); j += 2)
-        gapless = pen.dashes[j] <= 1;
+    for (std::size_t j = 1; gapless && j < pen.dashes.size(); j += 2) gapless = pen.dashes[j] <= 1;
     // An odd count repeats with dash and gap swapped: every entry is a gap once.
     for (std::size_t j = 0; gapless && pen.dashes.size() % 2 && j < pen.dashes.size(); ++j)
         gapless = pen.dashes[j] <= 1;

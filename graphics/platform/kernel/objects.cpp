@@ -136,8 +136,7 @@ private:
         for (;;) {
             if (seen == kFree || seen == kHandedOver) {
                 const std::uintptr_t mine = waiting_ > 1 ? self | kWaitersMark : self;
-                if (word_.compare_exchange_weak(seen, mine, std::memory_order_acquire))
-                    return true;
+                if (word_.compare_exchange_weak(seen, mine, std::memory_order_acquire)) return true;
             } else if (seen & kWaitersMark) {
                 return false;
             } else if (word_.compare_exchange_weak(seen, seen | kWaitersMark,

@@ -72,7 +72,7 @@ struct korvex_window_handle final : platform::WindowLink {
     std::atomic<long> presents{0};  // how many times it was put on the screen
     clockid_t ownerCpuClock{};      // the CPU clock of the thread that made it
     bool hasOwnerCpuClock = false;
-    void* native = nullptr;         // the backend's data
+    void* native = nullptr;  // the backend's data
     std::atomic<bool> destroyed{false};
 
     // Area waiting for WM_PAINT, client coordinates, and when it started waiting; guarded by
