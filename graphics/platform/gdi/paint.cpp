@@ -31,6 +31,27 @@ constexpr std::ptrdiff_t wideSpan = 8;
 // Spans at least this long are worth aligning for whole cache-line stores.
 constexpr std::ptrdiff_t longSpan = 32;
 
+// Spans at least this long (a page's clear, whose rows lie end to end) go to the processor's
+// string store on x86-64. It writes whole cache lines without reading them first, so a page the
+// X server has just read on another core is cleared in about half the time vector stores take,
+// which must each fetch their line back; on a page still in this core's cache the two are as
+// fast. Not under AddressSanitizer, which cannot see the stores of an asm statement.
+#if defined(__has_feature)  // clang's way of telling
+#if __has_feature(address_sanitizer)
+#define KORVEX_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(KORVEX_ADDRESS_SANITIZER)
+constexpr std::ptrdiff_t stringStoreSpan = 4096;
+void stringStore(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
+    std::size_t count = std::size_t(end - to);
+    asm volatile("rep stosl" : "+D"(to), "+c"(count) : "a"(pixel) : "memory");
+}
+#else
+constexpr std::ptrdiff_t stringStoreSpan = PTRDIFF_MAX;
+void stringStore(std::uint32_t*, std::uint32_t*, std::uint32_t) {}
+#endif
+
 // Single pixels up to a 32-byte boundary, so that no wide store straddles two cache lines.
 void alignTo32(std::uint32_t*& to, std::uint32_t* end, auto&& onePixel) {
     while (to < end && reinterpret_cast<std::uintptr_t>(to) % 32) onePixel(*to++);
@@ -52,6 +73,7 @@ void fillSolid(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
     std::memcpy(to, &eight, 32);
     std::memcpy(end - 8, &eight, 32);
     if (count <= 2 * wideSpan) return;
+    if (count >= stringStoreSpan) return stringStore(to + 8, end - 8, pixel);
     // The middle from a 32-byte boundary, so that no store straddles two cache lines.
     const std::uintptr_t next = (reinterpret_cast<std::uintptr_t>(to) + 32) & ~std::uintptr_t(31);
     to = reinterpret_cast<std::uint32_t*>(next);
