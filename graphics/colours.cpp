@@ -53,9 +53,7 @@ void setcolor(int color) {
     const PenMade wanted = PenFor(data);
     if (data.pagesPen == wanted) return;
     const ActivePage page(data);
-    if (!page) return;
-    for (HDC dc : data.pageDC) SetTextColor(dc, wanted.colour);
-    GivePagesPen(page, wanted);
+    if (page) GivePagesPen(page, wanted);
 }
 
 int getcolor() {

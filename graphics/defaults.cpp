@@ -37,6 +37,7 @@ void graphdefaults() {
                 SetTextColor(dc, converttorgb(WHITE));
             }
             data->pagesPen = PenMade{};
+            data->pensBehind = 0;
             std::fill(std::begin(data->pageBrush), std::end(data->pageBrush), BrushMade{});
         }
     }

@@ -19,11 +19,13 @@ HDC BGI__LockActivePage(WindowData& data) {
         data.errorCode = grError;
         return nullptr;
     }
-    HDC dc = data.pageDC[data.drawPage];
+    const int page = data.drawPage;
+    HDC dc = data.pageDC[page];
     if (!dc) {
         ReleaseMutex(data.drawMutex);
         return nullptr;
     }
+    if (data.pensBehind & (1u << page)) CatchUpPen(data, dc, page);
     // The screen may still be taking its picture straight from this page (the window thread
     // puts a page on the screen after letting go of the lock); drawing waits for that to end.
     if (!WaitForPresent(dc, kDrawLockWaitMs)) {

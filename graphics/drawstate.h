@@ -28,8 +28,9 @@ PenStyle CreateUserStyle(unsigned upattern);
 // The pen the window's colour and line settings ask for.
 PenMade PenFor(const WindowData& data);
 
-// Gives every page the pen `wanted` describes and records it in pagesPen; a page keeps its pen
-// when the platform refuses to make the new one.
+// Gives the active page the pen `wanted` describes, with the drawing colour as its text colour,
+// and records it in pagesPen; the other pages get them when they next become active
+// (CatchUpPen). A page keeps its pen when the platform refuses to make the new one.
 void GivePagesPen(const ActivePage& page, const PenMade& wanted);
 
 // The bounding box of a centre and two radii.

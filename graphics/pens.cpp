@@ -1,6 +1,8 @@
 // Line styles, pens and the write mode. Every page holds a geometric pen of its own made from the
-// window's line settings and drawing colour; setcolor and setlinestyle change all four, in place
-// once the pages have pens of their own, and not at all when they ask for the pens in force. The
+// window's line settings and drawing colour; setcolor and setlinestyle change the active page's,
+// in place once the pages have pens of their own, and not at all when they ask for the pen in
+// force. The other pages are given the same pen as they become active, before anything is drawn
+// on them, so a program changing colour for every line remakes one pen, not four. The
 // platform draws a dash of length d as d + 1 pixels (its square caps add half the width at each
 // end), which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z
 // + 1.
@@ -78,22 +80,35 @@ PenMade PenFor(const WindowData& data) {
     return PenMade{true, converttorgb(data.color), line.linestyle, pattern, line.thickness};
 }
 
-void GivePagesPen(const ActivePage& page, const PenMade& wanted) {
+namespace {
+
+// Gives one page the pen `wanted` describes and the drawing colour as its text colour. A page's
+// own pen is changed in place; a page holding a stock pen gets a new one. False when the
+// platform refuses to make the pen: the page keeps the one it had.
+bool givePen(WindowData& data, HDC dc, const PenMade& wanted) {
+    SetTextColor(dc, converttorgb(data.color));
     const LOGBRUSH brush{BS_SOLID, wanted.colour, 0};
     const PenStyle style = dashesFor(wanted);
     const auto width = DWORD(wanted.thickness);
-    bool given = true;
-    for (HDC dc : page.data->pageDC) {
-        // A page's own pen is changed in place; a page holding a stock pen gets a new one. A pen
-        // the platform refuses to make leaves the page with the pen it had.
-        auto* held = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
-        if (RemakePen(held, kPenFlags, width, &brush, style.count, style.lengths)) continue;
-        if (HPEN pen = ExtCreatePen(kPenFlags, width, &brush, style.count, style.lengths))
-            DeleteObject(SelectObject(dc, pen));
-        else
-            given = false;
-    }
-    page.data->pagesPen = given ? wanted : PenMade{};
+    auto* held = static_cast<HPEN>(GetCurrentObject(dc, OBJ_PEN));
+    if (RemakePen(held, kPenFlags, width, &brush, style.count, style.lengths)) return true;
+    HPEN pen = ExtCreatePen(kPenFlags, width, &brush, style.count, style.lengths);
+    if (pen) DeleteObject(SelectObject(dc, pen));
+    return pen != nullptr;
+}
+
+}  // namespace
+
+void GivePagesPen(const ActivePage& page, const PenMade& wanted) {
+    WindowData& data = *page.data;
+    data.pagesPen = givePen(data, page.dc, wanted) ? wanted : PenMade{};
+    data.pensBehind = ((1u << kPages) - 1) & ~(1u << data.drawPage);
+}
+
+void CatchUpPen(WindowData& data, HDC dc, int page) {
+    data.pensBehind &= ~(1u << page);
+    // After a refused pen the active page's record was cleared, so the next setcolor tries again.
+    if (!givePen(data, dc, PenFor(data))) data.pagesPen = PenMade{};
 }
 
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {

@@ -107,8 +107,11 @@ struct WindowData {
     HANDLE drawMutex = nullptr;       // the drawing lock (BGI__GetKorvexDC)
     // Kept for reuse by the program's threads, under the drawing lock: what the pages' pens and
     // brushes were made from, and the objects cleardevice and clearviewport need on every call,
-    // made once and freed with the record.
+    // made once and freed with the record. pagesPen is the pen of the active page, which the
+    // pages whose bits are set in pensBehind are still to be given, with the text colour, when
+    // they next become active (pens.cpp).
     PenMade pagesPen{};
+    unsigned pensBehind = 0;
     BrushMade pageBrush[kPages]{};
     platform::HBRUSH clearBrush = nullptr;  // painted in the background colour
     platform::HRGN clipCopy = nullptr;      // holds a page's clip region while cleardevice paints
@@ -197,6 +200,9 @@ HDC BGI__GetKorvexDC(HWND hwnd = nullptr);
 void BGI__ReleaseKorvexDC(HWND hwnd = nullptr);
 // BGI__GetKorvexDC for a record already looked up.
 HDC BGI__LockActivePage(WindowData& data);
+// Under the drawing lock: gives a page that has just become active the pen and text colour that
+// setcolor and setlinestyle gave the active page before it (pens.cpp).
+void CatchUpPen(WindowData& data, HDC dc, int page);
 
 // Asks for a repaint of a rectangle in the active page's logical coordinates (right and bottom
 // exclusive), converted in place to device coordinates; null asks for the whole window. Takes

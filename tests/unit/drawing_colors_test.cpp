@@ -40,13 +40,13 @@ TEST_F(DrawingColors, SettersKeepTheValueAndGiveEveryPageTheResolvedColour) {
     setbkcolor(0x7F00FF00);  // stray high bits are kept in the record, dropped in the pages
     EXPECT_EQ(getbkcolor(), 0x7F00FF00);
     for (int page = 0; page < 4; ++page) {
-        EXPECT_EQ(pageContext(page).textColor, 0x0000FFu) << page;
+        EXPECT_EQ(drawingContext(page).textColor, 0x0000FFu) << page;
         EXPECT_EQ(pageContext(page).bkColor, 0x00FF00u) << page;
-        EXPECT_EQ(pageContext(page).pen->color, 0x0000FFu) << page;
+        EXPECT_EQ(drawingContext(page).pen->color, 0x0000FFu) << page;
     }
     setcolor(RED);
     EXPECT_EQ(getcolor(), RED);
-    for (int page = 0; page < 4; ++page) EXPECT_EQ(pageContext(page).pen->color, 0x000080u);
+    for (int page = 0; page < 4; ++page) EXPECT_EQ(drawingContext(page).pen->color, 0x000080u);
 }
 
 TEST_F(DrawingColors, GetpixelAnswersPaletteNumbersMarkedRgbOrMinusOne) {

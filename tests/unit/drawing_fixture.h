@@ -60,6 +60,15 @@ protected:
 
     static WindowData& window() { return *BGI__GetWindowDataPtr(); }
     static platform::DeviceContext& pageContext(int page) { return *window().pageDC[page]; }
+    // A page's context as a drawing call finds it: a page is given the pen and text colour set
+    // while another page was active when it becomes active itself. The active page is put back.
+    static platform::DeviceContext& drawingContext(int page) {
+        const int active = getactivepage();
+        setactivepage(page);
+        if (BGI__GetKorvexDC()) BGI__ReleaseKorvexDC();
+        setactivepage(active);
+        return pageContext(page);
+    }
 
     // A pixel of the active page in window coordinates, 0x00RRGGBB.
     static std::uint32_t at(int x, int y) { return pagePixel(getactivepage(), x, y); }

@@ -46,7 +46,7 @@ TEST_F(DrawingPens, UserPatternsBecomeTheseDashArrays) {
     for (const Case& c : cases) {
         setlinestyle(USERBIT_LINE, c.pattern, 1);
         EXPECT_EQ(lengthsOf(CreateUserStyle(c.pattern)), c.lengths) << std::hex << c.pattern;
-        EXPECT_EQ(dashesOf(*pageContext(2).pen), c.lengths) << std::hex << c.pattern;
+        EXPECT_EQ(dashesOf(*drawingContext(2).pen), c.lengths) << std::hex << c.pattern;
     }
 }
 
@@ -59,13 +59,13 @@ TEST_F(DrawingPens, EveryPageGetsItsOwnPenOfTheStyleWidthAndColour) {
     EXPECT_EQ(settings.upattern, 1u);  // stored, though a dotted pen does not read it
     EXPECT_EQ(settings.thickness, 3);
     for (int page = 0; page < 4; ++page) {
-        const platform::Pen& pen = *pageContext(page).pen;
+        const platform::Pen& pen = *drawingContext(page).pen;
         EXPECT_EQ(pen.style, 0x11107u) << page;
         EXPECT_EQ(pen.width, 3) << page;
         EXPECT_EQ(pen.color, 0x8080FFu) << page;
         EXPECT_EQ(dashesOf(pen), (std::vector<platform::DWORD>{3, 4})) << page;
         for (int other = 0; other < page; ++other)
-            EXPECT_NE(pageContext(other).pen, &pen) << page << " shares with " << other;
+            EXPECT_NE(drawingContext(other).pen, &pen) << page << " shares with " << other;
     }
 }
 
@@ -75,21 +75,37 @@ TEST_F(DrawingPens, PagesFollowEverySettingOnceTheyHaveTheirOwnPens) {
     setcolor(LIGHTRED);
     setlinestyle(DOTTED_LINE, 1, 3);
     const platform::Pen* own[4];
-    for (int page = 0; page < 4; ++page) own[page] = pageContext(page).pen;
+    for (int page = 0; page < 4; ++page) own[page] = drawingContext(page).pen;
     setcolor(GREEN);
     setlinestyle(USERBIT_LINE, 0x00FF, 1);
     for (int page = 0; page < 4; ++page) {
-        const platform::Pen& pen = *pageContext(page).pen;
+        const platform::Pen& pen = *drawingContext(page).pen;
         EXPECT_EQ(&pen, own[page]) << page;
         EXPECT_EQ(pen.width, 1) << page;
         EXPECT_EQ(pen.color, 0x008000u) << page;
         EXPECT_EQ(dashesOf(pen), (std::vector<platform::DWORD>{7, 9})) << page;
-        EXPECT_EQ(pageContext(page).textColor, 0x008000u) << page;
+        EXPECT_EQ(drawingContext(page).textColor, 0x008000u) << page;
     }
     setlinestyle(SOLID_LINE, 0, 3);
     setactivepage(2);
     line(10, 20, 60, 20);
     for (int y : {19, 20, 21}) EXPECT_EQ(at(30, y), 0x008000u) << y;
+}
+
+// A page swapped in draws in the colour and width set while the other page was active, as a
+// double-buffered animation's every frame does.
+TEST_F(DrawingPens, APageSwappedInDrawsWithTheSettingsMadeOnTheOther) {
+    setactivepage(1);
+    setcolor(LIGHTRED);
+    setlinestyle(SOLID_LINE, 0, 3);
+    swapbuffers();
+    ASSERT_EQ(getactivepage(), 0);
+    line(10, 20, 60, 20);
+    for (int y : {19, 20, 21}) EXPECT_EQ(at(30, y), 0xFF8080u) << y;
+    setcolor(GREEN);
+    swapbuffers();
+    line(10, 40, 60, 40);
+    for (int y : {39, 40, 41}) EXPECT_EQ(at(30, y), 0x008000u) << y;
 }
 
 // The colour in force asked for again changes nothing, but the pages' pens and text colour are
@@ -107,7 +123,7 @@ TEST_F(DrawingPens, TheColourInForceIsMadeAgainAfterTheDefaultsReplacedThePens) 
 TEST_F(DrawingPens, SetcolorKeepsTheLineStyleAndWidth) {
     setlinestyle(CENTER_LINE, 0, 2);
     setcolor(GREEN);
-    const platform::Pen& pen = *pageContext(3).pen;
+    const platform::Pen& pen = *drawingContext(3).pen;
     EXPECT_EQ(dashesOf(pen), (std::vector<platform::DWORD>{3, 4, 7, 4}));
     EXPECT_EQ(pen.width, 2);
     EXPECT_EQ(pen.color, 0x008000u);
@@ -120,7 +136,7 @@ TEST_F(DrawingPens, UnknownLineStylesDrawSolid) {
         linesettingstype settings{};
         getlinesettings(&settings);
         EXPECT_EQ(settings.linestyle, style);
-        EXPECT_EQ(dashesOf(*pageContext(0).pen), (std::vector<platform::DWORD>{16, 0})) << style;
+        EXPECT_EQ(dashesOf(*drawingContext(0).pen), (std::vector<platform::DWORD>{16, 0})) << style;
     }
     cleardevice();
     setlinestyle(7, 0, 1);
