@@ -64,7 +64,7 @@ static void repaintUnderLock(const ActivePage& page, RECT* rect, bool always) {
     WindowData& data = *page.data;
     if (rect) LPtoDP(page.dc, reinterpret_cast<POINT*>(rect), 2);
     if (data.visiblePage == data.drawPage && (always || data.autoRefresh || !rect))
-        InvalidateRect(data.window, rect, FALSE);
+        InvalidateRectOnce(data.window, rect, data.repaintMemo);
 }
 
 void ActivePage::repaint(RECT* rect) const {

@@ -115,6 +115,7 @@ struct WindowData {
     BrushMade pageBrush[kPages]{};
     platform::HBRUSH clearBrush = nullptr;  // painted in the background colour
     platform::HRGN clipCopy = nullptr;      // holds a page's clip region while cleardevice paints
+    platform::RepaintMemo repaintMemo;      // the repaint the drawing calls asked for last
 
     // Keyboard. Key codes for getch: pushed by the window thread, taken by the program's thread.
     std::mutex keyLock;         // guards keyQueue

@@ -304,6 +304,28 @@ TEST_F(WindowRuntime, RefreshRequestsFollowThePagesAndTheRefreshFlag) {
     platform::observeInvalidations(nullptr);
 }
 
+// A drawing call inside the area asked for since the last paint began adds nothing to the
+// update; once that paint has begun, the next call asks for a paint of its own, so every pixel
+// drawn reaches the screen.
+TEST_F(WindowRuntime, DrawingInsideARepaintAlreadyAskedForReachesTheScreen) {
+    initwindow(80, 60, "merged");
+    putpixel(70, 50, COLOR(0, 255, 0));
+    refreshbgi(0, 0, 79, 59);
+    ASSERT_TRUE(eventually([] { return screenPixel(70, 50) == 0x00FF00; }));
+    putpixel(10, 10, COLOR(255, 0, 0));  // inside what was asked for, whose paint is done
+    EXPECT_TRUE(eventually([] { return screenPixel(10, 10) == 0xFF0000; }));
+    auto colourAt = [](int x) { return x % 2 ? 0x0000FFu : 0xFFFF00u; };
+    for (int x = 0; x < 80; ++x) {
+        const std::uint32_t rgb = colourAt(x);
+        putpixel(x, 20, COLOR(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    }
+    EXPECT_TRUE(eventually([&] {
+        for (int x = 0; x < 80; ++x)
+            if (screenPixel(x, 20) != colourAt(x)) return false;
+        return true;
+    }));
+}
+
 TEST_F(WindowRuntime, ABusyDrawingLockMakesCallsGiveUpAfterTheirWait) {
     initwindow(80, 60, "lock");
     platform::observeInvalidations(recordInvalidation);

@@ -49,6 +49,7 @@ HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
         std::lock_guard guard(window->updateLock);
         paint->rcPaint = window->hasUpdate ? window->update : RECT{0, 0, 0, 0};
         window->hasUpdate = false;
+        window->paintsBegun.fetch_add(1, std::memory_order_release);
         window->frameDue = false;
     }
     paint->fErase = FALSE;

@@ -45,6 +45,18 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // since its last paint, once its queue holds nothing else. Repaints are paced (kRefreshInterval
 // in window.h), so a burst of invalidations costs one repaint per screen refresh at most.
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+// What a caller that asks for repaints of a window one at a time (under a lock of its own) knows
+// of the repaint it asked for last: the area asked for since that repaint's paint, which has not
+// begun while `paint` is the window's count of paints begun.
+struct RepaintMemo {
+    RECT area{0, 0, 0, 0};
+    long paint = -1;
+};
+// InvalidateRect for such a caller. A rectangle inside the area it asked for, whose paint has not
+// begun, is on its way to the screen already: the request ends there, without the lock of the
+// window's update, which a drawing call of a few pixels would otherwise spend a good part of its
+// time on. The observer sees every request.
+BOOL InvalidateRectOnce(HWND window, const RECT* rect, RepaintMemo& memo);
 // Invalidates the whole client area as a new frame (a page flip): its WM_PAINT is due at once,
 // without the pacing, so that every frame an animation shows reaches the screen. The observer
 // sees it as an InvalidateRect of the whole window.

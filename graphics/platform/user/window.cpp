@@ -219,7 +219,12 @@ void observeInvalidations(InvalidateObserver observer) {
 
 namespace {
 
-BOOL invalidate(HWND window, const RECT* rect, bool frame) {
+bool contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+BOOL invalidate(HWND window, const RECT* rect, bool frame, RepaintMemo* memo = nullptr) {
     if (!live(window)) return FALSE;
     if (InvalidateObserver observer = invalidateObserver.load()) observer(window, rect);
     RECT area = clientRect(*window);
@@ -230,8 +235,24 @@ BOOL invalidate(HWND window, const RECT* rect, bool frame) {
         area.bottom = std::min(area.bottom, rect->bottom);
         if (area.left >= area.right || area.top >= area.bottom) return TRUE;
     }
+    // The paint that takes the area asked for before takes this one too: the update only grows
+    // until a paint begins, and that paint reads the page after this caller lets go of its lock.
+    if (memo && memo->paint == window->paintsBegun.load(std::memory_order_acquire) &&
+        contains(memo->area, area))
+        return TRUE;
     {
         std::lock_guard guard(window->updateLock);
+        if (memo) {
+            const long paint = window->paintsBegun.load(std::memory_order_relaxed);
+            if (memo->paint == paint) {
+                memo->area = {std::min(memo->area.left, area.left),
+                              std::min(memo->area.top, area.top),
+                              std::max(memo->area.right, area.right),
+                              std::max(memo->area.bottom, area.bottom)};
+            } else {
+                *memo = {area, paint};
+            }
+        }
         const bool wasDue = window->frameDue;
         window->frameDue = wasDue || frame;
         if (window->hasUpdate) {
@@ -259,6 +280,10 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL) {
 
 BOOL InvalidateFrame(HWND window) {
     return invalidate(window, nullptr, true);
+}
+
+BOOL InvalidateRectOnce(HWND window, const RECT* rect, RepaintMemo& memo) {
+    return invalidate(window, rect, false, &memo);
 }
 
 namespace {

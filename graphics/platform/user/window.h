@@ -79,6 +79,8 @@ struct korvex_window_handle final : platform::WindowLink {
     // updateLock.
     platform::UpdateLock updateLock;
     bool hasUpdate = false;
+    // Paints begun (BeginPaint): written under updateLock, read without it by InvalidateRectOnce.
+    std::atomic<long> paintsBegun{0};
     bool frameDue = false;  // a page flip waits: paint at once
     platform::RECT update{0, 0, 0, 0};
     std::chrono::steady_clock::time_point updateSince;
