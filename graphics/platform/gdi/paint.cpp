@@ -35,13 +35,16 @@ constexpr std::ptrdiff_t longSpan = 32;
 // string store on x86-64. It writes whole cache lines without reading them first, so a page the
 // X server has just read on another core is cleared in about half the time vector stores take,
 // which must each fetch their line back; on a page still in this core's cache the two are as
-// fast. Not under AddressSanitizer, which cannot see the stores of an asm statement.
+// fast. Not under the sanitizers, which cannot see the stores of an asm statement.
 #if defined(__has_feature)  // clang's way of telling
-#if __has_feature(address_sanitizer)
-#define KORVEX_ADDRESS_SANITIZER
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KORVEX_SANITIZED_STORES
 #endif
 #endif
-#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__) && !defined(KORVEX_ADDRESS_SANITIZER)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KORVEX_SANITIZED_STORES
+#endif
+#if defined(__x86_64__) && !defined(KORVEX_SANITIZED_STORES)
 constexpr std::ptrdiff_t stringStoreSpan = 4096;
 void stringStore(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
     std::size_t count = std::size_t(end - to);
