@@ -51,6 +51,37 @@ bool bit(const std::uint8_t (&rows)[8], int x, int y) {
     return rows[y & 7] & (0x80 >> (x & 7));
 }
 
+// Long solid fills (whole rows lying end to end, or one long row) are written in a different
+// way from short ones: each fills exactly its rectangle, whatever its length and alignment.
+TEST(GdiFills, LongSolidFillsCoverTheirRectangleExactly) {
+    struct Case {
+        int width, height;
+        RECT area;
+    } const cases[] = {
+        {4095, 3, {0, 1, 4095, 2}},    // one whole row just short of the long way
+        {4096, 3, {0, 1, 4096, 2}},    // one whole row just long enough
+        {101, 90, {0, 3, 101, 44}},    // 41 whole rows: 4141 pixels end to end
+        {333, 200, {0, 7, 333, 199}},  // 192 whole rows
+        {5001, 2, {1, 1, 5000, 2}},    // one long row, not starting on a boundary
+        {5003, 4, {3, 1, 4998, 3}},    // two long rows with pixels kept on both sides
+    };
+    for (const Case& c : cases) {
+        Page page(c.width, c.height);
+        page.fill(bluePixel);
+        HBRUSH brush = CreateSolidBrush(red);
+        FillRect(page.dc, &c.area, brush);
+        DeleteObject(brush);
+        int wrong = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const bool inside =
+                    x >= c.area.left && x < c.area.right && y >= c.area.top && y < c.area.bottom;
+                wrong += page.at(x, y) != (inside ? redPixel : bluePixel);
+            }
+        EXPECT_EQ(wrong, 0) << c.width << " x " << c.height;
+    }
+}
+
 TEST(GdiFills, HatchGapsTakeTheBackgroundColourOnlyWhenOpaque) {
     for (const Hatch& hatch : hatches) {
         for (int mode : {OPAQUE, TRANSPARENT}) {
