@@ -53,7 +53,7 @@ void setcolor(int color) {
     const PenMade wanted = PenFor(data);
     if (data.pagesPen == wanted) return;
     const ActivePage page(data);
-    if (page) GivePagesPen(page, wanted);
+    if (page) GiveActivePagePen(page, wanted);
 }
 
 int getcolor() {

@@ -31,7 +31,7 @@ PenMade PenFor(const WindowData& data);
 // Gives the active page the pen `wanted` describes, with the drawing colour as its text colour,
 // and records it in pagesPen; the other pages get them when they next become active
 // (CatchUpPen). A page keeps its pen when the platform refuses to make the new one.
-void GivePagesPen(const ActivePage& page, const PenMade& wanted);
+void GiveActivePagePen(const ActivePage& page, const PenMade& wanted);
 
 // The bounding box of a centre and two radii.
 void CenterToBox(int x, int y, int xRadius, int yRadius, int& left, int& top, int& right,

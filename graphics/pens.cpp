@@ -2,10 +2,9 @@
 // window's line settings and drawing colour; setcolor and setlinestyle change the active page's,
 // in place once the pages have pens of their own, and not at all when they ask for the pen in
 // force. The other pages are given the same pen as they become active, before anything is drawn
-// on them, so a program changing colour for every line remakes one pen, not four. The
-// platform draws a dash of length d as d + 1 pixels (its square caps add half the width at each
-// end), which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z
-// + 1.
+// on them, so a program changing colour for every line remakes one pen, not four. The platform
+// draws a dash of length d as d + 1 pixels (its square caps add half the width at each end),
+// which is why a run of k pattern bits becomes a dash of k - 1 and a gap of z bits one of z + 1.
 #include <bit>
 
 #include "drawstate.h"
@@ -99,7 +98,7 @@ bool givePen(WindowData& data, HDC dc, const PenMade& wanted) {
 
 }  // namespace
 
-void GivePagesPen(const ActivePage& page, const PenMade& wanted) {
+void GiveActivePagePen(const ActivePage& page, const PenMade& wanted) {
     WindowData& data = *page.data;
     data.pagesPen = givePen(data, page.dc, wanted) ? wanted : PenMade{};
     data.pensBehind = ((1u << kPages) - 1) & ~(1u << data.drawPage);
@@ -117,7 +116,7 @@ void setlinestyle(int linestyle, unsigned upattern, int thickness) {
     const PenMade wanted = PenFor(data);
     if (data.pagesPen == wanted) return;
     const ActivePage page(data);
-    if (page) GivePagesPen(page, wanted);
+    if (page) GiveActivePagePen(page, wanted);
 }
 
 // Before the first setlinestyle, upattern reads as 0: the record starts zeroed and the defaults

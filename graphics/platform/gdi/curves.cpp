@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <numbers>
 
 namespace platform::raster {
@@ -47,18 +46,6 @@ bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
     lo = i64(floorOf((centre - reach) / 2)) + 1;
     return lo <= hi;
 }
-
-namespace {
-
-// Eight pixels of one value from `to` on.
-[[gnu::always_inline]] inline void storeEight(std::uint32_t* to, std::uint32_t pixel) {
-    using Pixels4 = std::uint32_t __attribute__((vector_size(16)));
-    const Pixels4 four = {pixel, pixel, pixel, pixel};
-    std::memcpy(to, &four, 16);
-    std::memcpy(to + 4, &four, 16);
-}
-
-}  // namespace
 
 void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
                   const Paint* border) {
@@ -122,8 +109,8 @@ void paintEllipse(const Canvas& canvas, const Box& box, const Paint* interior,
             if (plainRows && innerLo <= innerHi && hi - lo >= edgeStore - 1 &&
                 innerLo - lo <= edgeStore && hi - innerHi <= edgeStore) {
                 std::uint32_t* const row = pixels + std::ptrdiff_t(y) * stride;
-                storeEight(row + lo, edgePixel);
-                storeEight(row + hi + 1 - edgeStore, edgePixel);
+                Paint::fillSolidSpan(row + lo, row + lo + edgeStore, edgePixel);
+                Paint::fillSolidSpan(row + hi + 1 - edgeStore, row + hi + 1, edgePixel);
                 Paint::fillSolidSpan(row + innerLo, row + innerHi + 1, interiorPixel);
                 continue;
             }

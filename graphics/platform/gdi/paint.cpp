@@ -45,14 +45,12 @@ constexpr std::ptrdiff_t longSpan = 32;
 #define KORVEX_SANITIZED_STORES
 #endif
 #if defined(__x86_64__) && !defined(KORVEX_SANITIZED_STORES)
+#define KORVEX_STRING_STORE
 constexpr std::ptrdiff_t stringStoreSpan = 4096;
 void stringStore(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
     std::size_t count = std::size_t(end - to);
     asm volatile("rep stosl" : "+D"(to), "+c"(count) : "a"(pixel) : "memory");
 }
-#else
-constexpr std::ptrdiff_t stringStoreSpan = PTRDIFF_MAX;
-void stringStore(std::uint32_t*, std::uint32_t*, std::uint32_t) {}
 #endif
 
 // Single pixels up to a 32-byte boundary, so that no wide store straddles two cache lines.
@@ -76,7 +74,9 @@ void fillSolid(std::uint32_t* to, std::uint32_t* end, std::uint32_t pixel) {
     std::memcpy(to, &eight, 32);
     std::memcpy(end - 8, &eight, 32);
     if (count <= 2 * wideSpan) return;
+#ifdef KORVEX_STRING_STORE
     if (count >= stringStoreSpan) return stringStore(to + 8, end - 8, pixel);
+#endif
     // The middle from a 32-byte boundary, so that no store straddles two cache lines.
     const std::uintptr_t next = (reinterpret_cast<std::uintptr_t>(to) + 32) & ~std::uintptr_t(31);
     to = reinterpret_cast<std::uint32_t*>(next);

@@ -142,11 +142,6 @@ private:
         lastFrame_ = now;
     }
 
-    static void unite(RECT& into, const RECT& area) {
-        into = {std::min(into.left, area.left), std::min(into.top, area.top),
-                std::max(into.right, area.right), std::max(into.bottom, area.bottom)};
-    }
-
     // The worker: hands each frame taken to the writer. When a frame falls due and presents
     // were passed over meanwhile with none since, it asks for a repaint, whose present takes it:
     // the last picture of a burst is recorded. At the end, the last frame lasts until then.

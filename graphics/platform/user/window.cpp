@@ -219,11 +219,6 @@ void observeInvalidations(InvalidateObserver observer) {
 
 namespace {
 
-bool contains(const RECT& outer, const RECT& inner) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
-}
-
 BOOL invalidate(HWND window, const RECT* rect, bool frame, RepaintMemo* memo = nullptr) {
     if (!live(window)) return FALSE;
     if (InvalidateObserver observer = invalidateObserver.load()) observer(window, rect);
@@ -244,22 +239,15 @@ BOOL invalidate(HWND window, const RECT* rect, bool frame, RepaintMemo* memo = n
         std::lock_guard guard(window->updateLock);
         if (memo) {
             const long paint = window->paintsBegun.load(std::memory_order_relaxed);
-            if (memo->paint == paint) {
-                memo->area = {std::min(memo->area.left, area.left),
-                              std::min(memo->area.top, area.top),
-                              std::max(memo->area.right, area.right),
-                              std::max(memo->area.bottom, area.bottom)};
-            } else {
+            if (memo->paint == paint)
+                unite(memo->area, area);
+            else
                 *memo = {area, paint};
-            }
         }
         const bool wasDue = window->frameDue;
         window->frameDue = wasDue || frame;
         if (window->hasUpdate) {
-            window->update.left = std::min(window->update.left, area.left);
-            window->update.top = std::min(window->update.top, area.top);
-            window->update.right = std::max(window->update.right, area.right);
-            window->update.bottom = std::max(window->update.bottom, area.bottom);
+            unite(window->update, area);
             // A paint is already on its way; a frame makes it due now.
             if (wasDue || !frame) return TRUE;
         } else {

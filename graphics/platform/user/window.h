@@ -2,6 +2,7 @@
 // backends. Internal to the user folder.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +36,17 @@ public:
 }  // namespace platform
 
 namespace platform {
+
+// Grows `into` to the smallest rectangle holding it and `area`.
+inline void unite(RECT& into, const RECT& area) {
+    into = {std::min(into.left, area.left), std::min(into.top, area.top),
+            std::max(into.right, area.right), std::max(into.bottom, area.bottom)};
+}
+
+inline bool contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
 
 // Guards a window's pending update. Drawing calls and the window thread hold it for a few
 // instructions at a time, so spinning on one atomic flag costs less than a mutex would.
