@@ -102,7 +102,7 @@ TEST(GdiShapes, LargeEllipsesCoverExactlyThePixelCentresInside) {
     const RECT large[] = {{-32700, -40, 40, 90},        {10, -32743, 50, 25},
                           {-27284, -20460, 4716, 3540}, {-32738, 5, 30, 45},
                           {-20000, -9995, 40, 10045},   {3, -9000, 61, 9047},
-                          {-27937, -27944, 4831, 4824}};
+                          {-27937, -27944, 4831, 4824}, {-32000, -15995, 40, 16045}};
     for (const RECT& b : large) {
         Page page(64, 50);
         page.noPen();

@@ -31,7 +31,10 @@ bool EllipseRows::span(i64 y, i64& lo, i64& hi) const {
         // when the whole number p^2 is below that bound over h^2 rounded up. The widest |p| is
         // then the integer square root of the rounded bound less one, which stays under 2^30,
         // where a double's root never rounds across a whole number. No row waits on another.
-        const i64 bound = (limitAt(rise) + heightSquared_ - 1) / heightSquared_ - 1;
+        // A circle's bound, w^2 (w^2 - rise^2) over w^2, is whole: no division.
+        const i64 bound = width_ == height_
+                              ? heightSquared_ - rise * rise - 1
+                              : (limitAt(rise) + heightSquared_ - 1) / heightSquared_ - 1;
         const i64 widest = i64(std::sqrt(double(bound)));
         hi = (widest + centreX2_ - 1) >> 1;  // floor of the half
         lo = centreX2_ - 1 - hi;
